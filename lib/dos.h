@@ -1,0 +1,99 @@
+// DOS names, drives and files over POSIX files.
+//
+// Drives come from TARVEL_DRIVES ("C=/srv/c;D=/home/u/tarvel|ARCHIV01", a volume
+// label after '|'; unset: "C=/"). Names use '\' (and '/'), "." and ".."; a name
+// never leaves its drive's root, symbolic links included. Existing names are
+// found whatever the case of their letters; new files get the name as given.
+// Results: 0 or a handle/count for success, a negated DOS error code for failure.
+#pragma once
+#include <cstdint>
+#include <sys/types.h>
+
+enum : int {
+  DOS_EFUNC = -1,      // invalid function
+  DOS_ENOFILE = -2,    // file not found
+  DOS_ENOPATH = -3,    // path not found
+  DOS_EMFILE = -4,     // too many open files
+  DOS_EACCES = -5,     // access denied (read-only, a directory, exists)
+  DOS_EBADF = -6,      // invalid handle
+  DOS_ENOMEM = -8,
+  DOS_EDRIVE = -15,    // invalid drive
+  DOS_ECURDIR = -16,   // the current directory cannot be removed
+  DOS_ENOTSAME = -17,  // not the same device
+  DOS_ENOMORE = -18,   // no more files
+  DOS_EWRITE = -29,    // write fault: a short write, a full disk, a size limit
+  DOS_EREAD = -30,     // read fault
+  DOS_EEXIST = -80,    // file exists
+};
+
+// File attributes.
+enum : uint8_t {
+  DOS_ATTR_READONLY = 0x01, DOS_ATTR_HIDDEN = 0x02, DOS_ATTR_SYSTEM = 0x04,
+  DOS_ATTR_VOLUME = 0x08, DOS_ATTR_DIRECTORY = 0x10, DOS_ATTR_ARCHIVE = 0x20,
+};
+
+enum : int { DOS_READ = 0, DOS_WRITE = 1, DOS_READWRITE = 2 };
+enum : int { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
+
+// Reads TARVEL_DRIVES and sets the current drive and directory from the
+// process's working directory (the longest mapping that holds it). Called by
+// platform start and by tests after changing the environment.
+void dos_init();
+
+int dos_create(const char* name, uint8_t attr);  // 0x3C: creates or truncates
+int dos_create_new(const char* name);            // 0x5B: fails with DOS_EEXIST if it exists
+int dos_open(const char* name, int mode);        // 0x3D
+int dos_read(int handle, void* buffer, int count);          // bytes read, 0 at end
+int dos_write(int handle, const void* buffer, int count);   // all bytes or DOS_EWRITE
+long dos_seek(int handle, long offset, int whence);         // new position
+int dos_close(int handle);
+int dos_delete(const char* name);                 // refuses read-only files and directories
+int dos_rename(const char* from, const char* to); // never replaces an existing file
+int dos_mkdir(const char* name);
+int dos_rmdir(const char* name);
+int dos_get_attr(const char* name);               // attribute byte or error
+int dos_set_attr(const char* name, uint8_t attr);
+
+int dos_get_drive();                   // 0 = A
+int dos_set_drive(int drive);          // 0 = A; DOS_EDRIVE when not mapped
+int dos_drive_mapped(int drive);       // 1 when the drive (0 = A) exists
+// The current directory of a drive (0 = current, 1 = A) in function 0x47's
+// form: without drive and leading '\', at most 63 characters + NUL.
+int dos_get_cwd(int drive, char* buffer64);
+int dos_chdir(const char* path);
+
+// Find first/next: sorted, 8.3 names only, DOS attribute matching, volume labels.
+struct DosFind {
+  uint8_t attr;
+  uint16_t time, date;  // DOS packed forms
+  uint32_t size;
+  char name[13];
+  // search state
+  char dir_host[4096];
+  char mask[13];
+  uint8_t search_attr;
+  int next_index;
+};
+int dos_find_first(const char* mask, uint8_t attr, DosFind* find);
+int dos_find_next(DosFind* find);
+
+struct DosDate { int year, month, day, weekday; };
+struct DosTime { int hour, minute, second, hundredths; };
+DosDate dos_get_date();
+DosTime dos_get_time();
+
+// The host path of a DOS name (resolved as dos_open would, the last part found
+// whatever its case or kept as given). Returns 0 or an error.
+int dos_host_path(const char* name, char* out, int out_size);
+// The DOS form of a host path ("D:\TARVEL") through the drive table; DOS_ENOPATH
+// when no drive holds it.
+int dos_from_host(const char* host_path, char* out, int out_size);
+// The full DOS form of a name ("E:\LETTERS\A.TXT"), upper-case drive.
+int dos_full_name(const char* name, char* out, int out_size);
+// Device and inode of an existing file, to tell whether two names are one file.
+int dos_identity(const char* name, dev_t* dev, ino_t* ino);
+int dos_handle_identity(int handle, dev_t* dev, ino_t* ino);
+
+// Test hook: every write to a file on this drive (0 = A) fails as a full disk
+// would; −1 turns it off.
+void dos_fail_writes_on_drive(int drive);

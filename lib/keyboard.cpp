@@ -1,0 +1,92 @@
+#include "lib/keyboard.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "lib/clock.h"
+#include "lib/platform.h"
+#include "lib/screen.h"
+#include "lib/term.h"
+
+namespace {
+struct ScriptedKey {
+  uint32_t tick;
+  uint16_t code;
+};
+bool script_active = false;
+std::deque<ScriptedKey> script;
+int exhausted_reads = 0;
+uint16_t pushed_back = 0;  // a key the poll took from the terminal, not yet read
+
+bool script_key_ready() { return !script.empty() && script.front().tick <= bios_ticks(); }
+}  // namespace
+
+void kbd_script_start() {
+  script_active = true;
+  script.clear();
+  exhausted_reads = 0;
+}
+
+void kbd_script_push(uint16_t code) { script.push_back({0, code}); }
+void kbd_script_push_at(uint32_t tick, uint16_t code) { script.push_back({tick, code}); }
+int kbd_script_left() { return static_cast<int>(script.size()); }
+bool kbd_script_active() { return script_active; }
+
+uint16_t kbd_wait() {
+  if (script_active) {
+    while (!script.empty() && !script_key_ready()) tick_wait();
+    if (script.empty()) {
+      // A test whose script ran out: answer Escape so the program winds down,
+      // and stop a program that never does.
+      if (++exhausted_reads > 1000) {
+        std::fputs("key script exhausted: the program keeps asking for keys\n", stderr);
+        std::abort();
+      }
+      return 0x011B;
+    }
+    uint16_t k = script.front().code;
+    script.pop_front();
+    return k;
+  }
+  screen_flush();
+  if (pushed_back) {
+    uint16_t k = pushed_back;
+    pushed_back = 0;
+    return k;
+  }
+  for (;;) {
+    int k = term_read_key(-1);
+    if (k >= 0) return static_cast<uint16_t>(k);
+  }
+}
+
+uint16_t kbd_get() {
+  if (insert_mode == 0) cur_shape(1);
+  uint16_t k = kbd_wait();
+  if (insert_mode == 0) cur_shape(0);
+  return k;
+}
+
+int kbd_poll() {
+  if (script_active) {
+    if (script_key_ready()) return 1;
+    tick_wait();
+    return 0;
+  }
+  if (pushed_back) return 1;
+  screen_flush();
+  int k = term_read_key(55);
+  if (k < 0) return 0;
+  pushed_back = static_cast<uint16_t>(k);
+  return 1;
+}
+
+void kbd_flush() {
+  if (script_active) {
+    while (script_key_ready()) script.pop_front();
+    return;
+  }
+  pushed_back = 0;
+  term_drop_input();
+}

@@ -1,0 +1,25 @@
+// Start and end of a program on the platform: the terminal, signals, the exit
+// routine every way out goes through.
+#pragma once
+
+// Opens the controlling terminal for a full-screen program: raw mode, the
+// alternate screen, key encodings, signal handlers that restore the terminal.
+// A terminal smaller than 80 × 25 (or none) prints a clear message on standard
+// error and returns a negative value; nothing is drawn then.
+int platform_start();
+// Restores the terminal as it was (idempotent); called by every way out.
+void platform_stop();
+// Ends the program: platform_stop, then exit with the code.
+[[noreturn]] void platform_exit(int code);
+// True while the terminal is in use (false in in-process tests: headless).
+bool platform_has_terminal();
+
+// Hands the terminal to a child (normal mode, main screen) and takes it back
+// afterwards, repainting the whole screen.
+void platform_suspend();
+void platform_resume();
+
+// Sends the changed cells of the screen model to the terminal (nothing when headless).
+void screen_flush();
+// Bells rung since the start (tests count them).
+extern int bell_count;

@@ -1,0 +1,28 @@
+// The terminal side of the platform: the only code that knows escape sequences.
+// Used by lib/platform and lib/keyboard; programs never call it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "lib/screen.h"
+
+// --- rendering (lib/term_render.cpp) ---
+// What the terminal currently shows, as the renderer last sent it.
+struct TermShadow {
+  uint16_t cells[screen_rows * screen_cols];
+  int cursor_row, cursor_col, cursor_kind;
+  bool valid;
+};
+// The bytes that bring a terminal showing `shadow` to show `model`; updates the
+// shadow and consumes the model's scroll notes. `mono` selects the MDA reading
+// of attributes.
+void term_render(ScreenModel& model, TermShadow& shadow, bool mono, std::string& out);
+// The UTF-8 of a byte's glyph, appended.
+void append_glyph_utf8(uint8_t byte, std::string& out);
+
+// --- input (lib/term_input.cpp, lib/key_decode.cpp) ---
+// Reads the next key from the terminal, waiting up to `timeout_ms` (−1: for
+// ever); returns its BIOS code or −1 when none came.
+int term_read_key(int timeout_ms);
+// Drops pending terminal input.
+void term_drop_input();

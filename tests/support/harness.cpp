@@ -1,0 +1,157 @@
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "lib/clock.h"
+#include "lib/display_table.h"
+#include "lib/dos.h"
+#include "lib/keyboard.h"
+#include "lib/keys.h"
+#include "lib/platform.h"
+#include "lib/printer_port.h"
+#include "lib/screen.h"
+#include "lib/term.h"
+
+void harness_reset() {
+  screen_clear_model();
+  screen.cursor_row = screen.cursor_col = 0;
+  screen.cursor_kind = 1;
+  colour_display = 1;
+  insert_mode = 0;
+  attr_defaults();
+  kbd_script_start();
+  fake_clock_start(0);
+  lpt_capture_start();
+  bell_count = 0;
+}
+
+static std::u32string decode_utf8(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    ++i;
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    out.push_back(cp);
+  }
+  return out;
+}
+
+std::string cp866(const std::string& u) {
+  std::string out;
+  for (char32_t cp : decode_utf8(u)) {
+    if (cp == U'ё') cp = U'е';
+    if (cp == U'Ё') cp = U'Е';
+    int b = display_byte(cp);
+    EXPECT_GE(b, 0) << "no stored byte for U+" << std::hex << static_cast<unsigned>(cp);
+    out.push_back(static_cast<char>(b < 0 ? '?' : b));
+  }
+  return out;
+}
+
+std::string utf8(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) append_glyph_utf8(b, out);
+  return out;
+}
+
+void type_text(const std::string& u) {
+  for (char b : cp866(u)) kbd_script_push(key_for_char(static_cast<uint8_t>(b)));
+}
+
+void keys(const std::string& script) {
+  std::size_t i = 0;
+  while (i < script.size()) {
+    if (script[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (script[i] == '"') {
+      std::string text;
+      for (++i; i < script.size() && script[i] != '"'; ++i) {
+        if (script[i] == '\\' && i + 1 < script.size()) ++i;
+        text.push_back(script[i]);
+      }
+      ++i;
+      type_text(text);
+      continue;
+    }
+    std::size_t j = script.find(' ', i);
+    if (j == std::string::npos) j = script.size();
+    std::string name = script.substr(i, j - i);
+    uint16_t code = key_from_name(name.c_str());
+    if (code == 0) ADD_FAILURE() << "unknown key name: " << name;
+    else kbd_script_push(code);
+    i = j;
+  }
+}
+
+std::string screen_span(int row, int col, int len) {
+  std::string out;
+  for (int c = col; c < col + len && c < screen_cols; ++c)
+    append_glyph_utf8(static_cast<uint8_t>(screen.cells[row * screen_cols + c]), out);
+  return out;
+}
+
+std::string screen_row(int r) { return screen_span(r, 0, screen_cols); }
+
+std::string screen_text() {
+  std::string out;
+  for (int r = 0; r < screen_rows; ++r) {
+    if (r) out.push_back('\n');
+    out += screen_row(r);
+  }
+  return out;
+}
+
+std::string attr_row(int r) {
+  std::string out;
+  char buf[4];
+  for (int c = 0; c < screen_cols; ++c) {
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(screen.cells[r * screen_cols + c] >> 8));
+    if (c) out.push_back(' ');
+    out += buf;
+  }
+  return out;
+}
+
+uint8_t attr_at(int row, int col) { return static_cast<uint8_t>(screen.cells[row * screen_cols + col] >> 8); }
+uint8_t char_at(int row, int col) { return static_cast<uint8_t>(screen.cells[row * screen_cols + col]); }
+
+bool screen_shows(const std::string& u) {
+  for (int r = 0; r < screen_rows; ++r)
+    if (screen_row(r).find(u) != std::string::npos) return true;
+  return false;
+}
+
+std::string sandbox_drives(const std::string& extra) {
+  char tmpl[] = "/tmp/tarvel-test-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  EXPECT_NE(dir, nullptr);
+  std::string d = dir ? dir : "/tmp";
+  std::string spec = "C=" + d;
+  if (!extra.empty()) spec += ";" + extra;
+  setenv("TARVEL_DRIVES", spec.c_str(), 1);
+  EXPECT_EQ(chdir(d.c_str()), 0);
+  dos_init();
+  return d;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
