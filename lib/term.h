@@ -21,6 +21,13 @@ void term_render(ScreenModel& model, TermShadow& shadow, bool mono, std::string&
 void append_glyph_utf8(uint8_t byte, std::string& out);
 
 // --- input (lib/term_input.cpp, lib/key_decode.cpp) ---
+// Called by platform_start once the terminal is raw: learns the erase character
+// and the terminal's key sequences. `fd` is the terminal.
+void term_input_init(int fd);
+// Sequences that switch the terminal's key encodings on (application keypad,
+// unambiguous modified keys) and back off; sent by platform_start/stop.
+const char* term_input_enable_sequence();
+const char* term_input_disable_sequence();
 // Reads the next key from the terminal, waiting up to `timeout_ms` (−1: for
 // ever); returns its BIOS code or −1 when none came.
 int term_read_key(int timeout_ms);
