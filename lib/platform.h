@@ -21,5 +21,7 @@ void platform_resume();
 
 // Sends the changed cells of the screen model to the terminal (nothing when headless).
 void screen_flush();
+// One audible bell: the screen flushed, then one BEL; counted in bell_count.
+void platform_bell();
 // Bells rung since the start (tests count them).
 extern int bell_count;

@@ -103,6 +103,8 @@ void cur_set(int row, int col) {
 
 void cur_shape(int kind) { screen.cursor_kind = (kind == 1 || kind == 2 || kind == 3) ? kind : 0; }
 
+void beep() { platform_bell(); }
+
 void scr_reset() {
   vid_set_border(0);
   vid_scroll_up(0, 0, screen_rows - 1, screen_cols - 1, 0, 0x07);
