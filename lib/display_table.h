@@ -40,9 +40,9 @@ constexpr char32_t display_glyph(uint8_t byte) { return display_table_data::glyp
 constexpr int display_byte(char32_t glyph, bool mik_places = false) {
   if (glyph < 0x80) return static_cast<int>(glyph);  // ASCII, control bytes included
   if (glyph >= U'р' && glyph <= U'я') return (mik_places ? 0xB0 : 0xE0) + static_cast<int>(glyph - U'р');
-  for (int b = 0x80; b < 256; ++b)
-    if (display_table_data::glyphs[b] == glyph) return b;
   for (int b = 1; b < 0x20; ++b)
+    if (display_table_data::glyphs[b] == glyph) return b;
+  for (int b = 0x7F; b < 256; ++b)
     if (display_table_data::glyphs[b] == glyph) return b;
   return -1;
 }

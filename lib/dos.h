@@ -3,7 +3,12 @@
 // Drives come from TARVEL_DRIVES ("C=/srv/c;D=/home/u/tarvel|ARCHIV01", a volume
 // label after '|'; unset: "C=/"). Names use '\' (and '/'), "." and ".."; a name
 // never leaves its drive's root, symbolic links included. Existing names are
-// found whatever the case of their letters; new files get the name as given.
+// found whatever the case of their letters (ASCII letters; other bytes as they
+// are); new files get the name as given. A name part DOS refuses (control
+// characters, " * + , : ; < = > ? [ ] |, a leading dot, an empty part) fails:
+// DOS_ENOPATH in a directory part or a name to be made, DOS_ENOFILE in a name
+// to be found. A last part that is a link out of the drive gives DOS_EACCES.
+// Long host names are reachable by name; find first/next lists 8.3 names only.
 // Results: 0 or a handle/count for success, a negated DOS error code for failure.
 #pragma once
 #include <cstdint>
@@ -44,14 +49,19 @@ int dos_create(const char* name, uint8_t attr);  // 0x3C: creates or truncates
 int dos_create_new(const char* name);            // 0x5B: fails with DOS_EEXIST if it exists
 int dos_open(const char* name, int mode);        // 0x3D
 int dos_read(int handle, void* buffer, int count);          // bytes read, 0 at end
-int dos_write(int handle, const void* buffer, int count);   // all bytes or DOS_EWRITE
+// All bytes or DOS_EWRITE (a full disk, a size limit, the injected failure);
+// a count of 0 sets the file's end at the current position, as DOS does.
+int dos_write(int handle, const void* buffer, int count);
 long dos_seek(int handle, long offset, int whence);         // new position
-int dos_close(int handle);
-int dos_delete(const char* name);                 // refuses read-only files and directories
-int dos_rename(const char* from, const char* to); // never replaces an existing file
+int dos_close(int handle);                        // DOS_EBADF for a handle not of this layer
+int dos_delete(const char* name);                 // refuses read-only files and directories (DOS_EACCES)
+// Never replaces an existing entry (DOS_EACCES), whatever its case; a change of
+// the case of one name is allowed. Across directories of one drive, not across drives.
+int dos_rename(const char* from, const char* to);
 int dos_mkdir(const char* name);
-int dos_rmdir(const char* name);
+int dos_rmdir(const char* name);                  // DOS_ECURDIR for any drive's current directory or above it
 int dos_get_attr(const char* name);               // attribute byte or error
+// Read-only is the owner write bit of a file; the other bits are not kept.
 int dos_set_attr(const char* name, uint8_t attr);
 
 int dos_get_drive();                   // 0 = A
@@ -63,6 +73,13 @@ int dos_get_cwd(int drive, char* buffer64);
 int dos_chdir(const char* path);
 
 // Find first/next: sorted, 8.3 names only, DOS attribute matching, volume labels.
+// Names come as the host has them; masks match them whatever their case, the
+// name part and the extension separately, '?' also matching a blank place.
+// The host knows no hidden or system files: a host name with a leading dot is
+// no DOS name at all. Directories only with DOS_ATTR_DIRECTORY ("." and ".."
+// below the root); read-only is a clear owner write bit; DOS_ATTR_VOLUME gives
+// only the drive's label. Find next goes on after the last name given, so
+// deleting or adding files between the calls skips none.
 struct DosFind {
   uint8_t attr;
   uint16_t time, date;  // DOS packed forms
@@ -70,9 +87,10 @@ struct DosFind {
   char name[13];
   // search state
   char dir_host[4096];
-  char mask[13];
+  char mask[13];        // the mask as 11 places, name and extension blank-padded
   uint8_t search_attr;
   int next_index;
+  char resume[13];      // the last name given: find next goes on after it
 };
 int dos_find_first(const char* mask, uint8_t attr, DosFind* find);
 int dos_find_next(DosFind* find);
@@ -83,12 +101,14 @@ DosDate dos_get_date();
 DosTime dos_get_time();
 
 // The host path of a DOS name (resolved as dos_open would, the last part found
-// whatever its case or kept as given). Returns 0 or an error.
+// whatever its case or kept as given); "" or "X:" is the current directory of
+// that drive (the working directory for a child). Returns 0 or an error.
 int dos_host_path(const char* name, char* out, int out_size);
 // The DOS form of a host path ("D:\TARVEL") through the drive table; DOS_ENOPATH
 // when no drive holds it.
 int dos_from_host(const char* host_path, char* out, int out_size);
-// The full DOS form of a name ("E:\LETTERS\A.TXT"), upper-case drive.
+// The full DOS form of a name ("E:\LETTERS\A.TXT"), upper-case drive, directory
+// names as the host has them; wildcards in the last part are kept.
 int dos_full_name(const char* name, char* out, int out_size);
 // Device and inode of an existing file, to tell whether two names are one file.
 int dos_identity(const char* name, dev_t* dev, ino_t* ino);

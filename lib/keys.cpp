@@ -77,6 +77,11 @@ uint16_t key_for_char(uint8_t byte) {
     case 0x08: return KEY_BACKSPACE;
     case 0x1B: return KEY_ESC;
     case 0x7F: return KEY_CTRL_BACKSPACE;
+    case 0x00: return 0x0300;  // Ctrl+2
+    case 0x1C: return 0x2B1C;  // Ctrl+backslash
+    case 0x1D: return 0x1B1D;  // Ctrl+]
+    case 0x1E: return 0x071E;  // Ctrl+6
+    case 0x1F: return 0x0C1F;  // Ctrl+-
   }
   if (byte >= 1 && byte <= 26) return static_cast<uint16_t>(ascii_scan(static_cast<uint8_t>('a' + byte - 1)) << 8 | byte);
   return static_cast<uint16_t>(scan_for_char(byte) << 8 | byte);
@@ -124,7 +129,17 @@ const char* key_debug_name(uint16_t code, char* buffer) {
       std::snprintf(buffer, 24, "%sF%d", r.prefix, scan - r.base + 1);
       return buffer;
     }
-  if (ch >= 1 && ch <= 26) {
+  if (ch == 0 && scan >= scan_alt_1 && scan < scan_alt_1 + 10) {
+    std::snprintf(buffer, 24, "Alt+%d", (scan - scan_alt_1 + 1) % 10);
+    return buffer;
+  }
+  if (ch == 0)
+    for (char c = 'a'; c <= 'z'; ++c)
+      if (ascii_scan(static_cast<uint8_t>(c)) == scan) {
+        std::snprintf(buffer, 24, "Alt+%c", c - 0x20);
+        return buffer;
+      }
+  if (ch >= 1 && ch <= 26 && scan == ascii_scan(static_cast<uint8_t>('a' + ch - 1))) {
     std::snprintf(buffer, 24, "Ctrl+%c", 'A' + ch - 1);
     return buffer;
   }

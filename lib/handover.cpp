@@ -1,0 +1,142 @@
+// The configuration hand-over over an inherited descriptor: the shell's block
+// lives in a shared memory mapping, children copy from it with pread.
+#include "lib/handover.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int published_fd = -1;
+uint8_t* published_map = nullptr;
+int published_size = 0;
+
+// A decimal number of digits only; anything else (sign, blank, overflow) is −1.
+long parse_number(const char* s, long max) {
+  if (s == nullptr || *s == '\0') return -1;
+  long v = 0;
+  for (const char* p = s; *p; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    v = v * 10 + (*p - '0');
+    if (v > max) return -1;
+  }
+  return v;
+}
+
+// The descriptor named by the address when it holds `count` bytes at `offset`.
+int address_fd(const char* offset_arg, const char* segment_arg, int count, long* offset_out) {
+  if (count < 0) return -1;
+  long offset = parse_number(offset_arg, INT_MAX);
+  long fd = parse_number(segment_arg, INT_MAX);
+  if (offset < 0 || fd < 0) return -1;
+  struct stat st;
+  if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (static_cast<long long>(offset) + count > static_cast<long long>(st.st_size)) return -1;
+  *offset_out = offset;
+  return static_cast<int>(fd);
+}
+
+int read_all(int fd, long offset, void* dest, int count) {
+  uint8_t* d = static_cast<uint8_t*>(dest);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, d + done, count - done, offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<int>(n);
+  }
+  return 0;
+}
+
+// Reads into a scratch copy first, so a failure leaves dest untouched.
+int copy_from(int fd, long offset, void* dest, int count) {
+  uint8_t scratch[4096];
+  if (count <= static_cast<int>(sizeof scratch)) {
+    if (read_all(fd, offset, scratch, count) != 0) return -1;
+    std::memcpy(dest, scratch, count);
+    return 0;
+  }
+  return read_all(fd, offset, dest, count);
+}
+
+}  // namespace
+
+uint8_t* handover_publish(const void* block, int size) {
+  if (block == nullptr || size <= 0) return nullptr;
+  if (published_map != nullptr && published_size == size) {
+    std::memmove(published_map, block, size);
+    return published_map;
+  }
+  int fd = memfd_create("tarvel-config", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (ftruncate(fd, size) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  std::memcpy(map, block, size);
+  if (published_map != nullptr) {
+    munmap(published_map, published_size);
+    close(published_fd);
+  }
+  published_fd = fd;
+  published_map = static_cast<uint8_t*>(map);
+  published_size = size;
+  return published_map;
+}
+
+int handover_fd() { return published_fd; }
+
+void handover_tail(int offset, char* out) {
+  std::snprintf(out, 15, " %6d %6d", offset, published_fd);
+}
+
+int handover_read(const char* offset_arg, const char* segment_arg, void* dest, int count) {
+  long offset = 0;
+  int fd = address_fd(offset_arg, segment_arg, count, &offset);
+  if (fd < 0) return -1;
+  int r = copy_from(fd, offset, dest, count);
+  // Never kept: this program's own children get nothing they could write through.
+  if (fd > 2) {
+    if (r == 0)
+      close(fd);
+    else
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return r;
+}
+
+int handover_read_keep(const char* offset_arg, const char* segment_arg, void* dest, int count,
+                       long* offset_out) {
+  long offset = 0;
+  int fd = address_fd(offset_arg, segment_arg, count, &offset);
+  if (fd < 0) return -1;
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  if (copy_from(fd, offset, dest, count) != 0) return -1;
+  if (offset_out != nullptr) *offset_out = offset;
+  return fd;
+}
+
+int handover_write_back(int fd, long offset, const void* source, int count) {
+  if (fd < 0 || offset < 0 || count < 0) return -1;
+  const uint8_t* s = static_cast<const uint8_t*>(source);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = pwrite(fd, s + done, count - done, offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<int>(n);
+  }
+  return 0;
+}
