@@ -18,6 +18,9 @@ bool platform_has_terminal();
 // afterwards, repainting the whole screen.
 void platform_suspend();
 void platform_resume();
+// Takes the terminal back after a command whose output the user is to read: the
+// child's output stays on view until the program next changes the screen.
+void platform_resume_showing_output();
 
 // Sends the changed cells of the screen model to the terminal (nothing when headless).
 void screen_flush();

@@ -1,0 +1,155 @@
+// Child processes: a program run directly with its tail split into arguments,
+// or the user's own command through the command processor. The child gets the
+// terminal in its normal mode, the keyboard's interrupt keys and the
+// handed-over block; the parent waits for it with those keys ignored.
+#include "lib/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/dos.h"
+#include "lib/handover.h"
+#include "lib/platform.h"
+#include "lib/term.h"
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A name starting with '/' is a host path; anything else is a DOS name.
+std::string program_host_path(const char* program) {
+  if (!program || !*program) return {};
+  if (program[0] == '/') return program;
+  char host[4096];
+  if (dos_host_path(program, host, sizeof host) < 0) return {};
+  return host;
+}
+
+// The host directory of the DOS current directory, where the child starts.
+std::string current_host_dir() {
+  char cwd[64] = {};
+  if (dos_get_cwd(0, cwd) < 0) return {};
+  std::string name;
+  name += static_cast<char>('A' + dos_get_drive());
+  name += ":\\";
+  name += cwd;
+  char host[4096];
+  if (dos_host_path(name.c_str(), host, sizeof host) < 0) return {};
+  return host;
+}
+
+std::vector<std::string> split_tail(const char* tail) {
+  std::vector<std::string> words;
+  if (!tail) return words;
+  std::string word;
+  for (const char* p = tail;; ++p) {
+    if (*p == ' ' || *p == '\t' || *p == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == '\0') break;
+    } else {
+      word.push_back(*p);
+    }
+  }
+  return words;
+}
+
+// Forks, execs and waits. Everything the child needs is prepared before the
+// fork, so that the child calls only async-signal-safe functions.
+int run_child(const std::string& path, const std::vector<std::string>& args, bool show_output) {
+  if (!is_executable_file(path)) return 127;
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::string dir = current_host_dir();
+  int block_fd = handover_fd();
+
+  platform_suspend();
+  struct sigaction ignore {}, old_int, old_quit;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    // The child starts with the dispositions and mask a program expects.
+    static constexpr int defaults[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD};
+    for (int s : defaults) signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (block_fd >= 0) fcntl(block_fd, F_SETFD, 0);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  int code = 127;
+  if (pid > 0) {
+    int status = 0;
+    pid_t r;
+    do r = waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    if (r == pid) {
+      if (WIFEXITED(status)) code = WEXITSTATUS(status);
+      else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+    }
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  if (show_output) platform_resume_showing_output();
+  else platform_resume();
+  return code;
+}
+
+// The user's command as the host's shell reads it: the glyphs shown, in UTF-8.
+std::string command_text_utf8(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p < 0x80) out.push_back(static_cast<char>(*p));
+    else append_glyph_utf8(*p, out);
+  }
+  return out;
+}
+
+}  // namespace
+
+int proc_run(const char* program, const char* tail) {
+  return run_child(program_host_path(program), split_tail(tail), false);
+}
+
+int proc_command(const char* text) {
+  std::string processor = "/bin/sh";
+  if (const char* comspec = std::getenv("COMSPEC"); comspec && *comspec) {
+    std::string named = program_host_path(comspec);
+    if (is_executable_file(named)) processor = named;
+  }
+  std::vector<std::string> args;
+  bool interactive = !text || !*text;
+  if (!interactive) {
+    args.push_back("-c");
+    args.push_back(command_text_utf8(text));
+  }
+  return run_child(processor, args, !interactive);
+}
+
+int equipment_word() {
+  const char* display = std::getenv("TARVEL_DISPLAY");
+  bool mono = display && std::strcmp(display, "mono") == 0;
+  // Bits 4–5: 10 for an 80 × 25 colour adapter, 11 for the monochrome one.
+  return mono ? 0x0030 : 0x0020;
+}
