@@ -56,6 +56,8 @@ const char small_message[] =
     "\xd0\xbe\xd0\xba\xd0\xbd\xd0\xbe.\r\n"
     "The terminal is smaller than 80 x 25: please enlarge the window.";  // "Терминал меньше 80 × 25: увеличьте окно."
 
+void (*volatile signal_cleanup)() = nullptr;
+
 void write_all(const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(tty, data, size);
@@ -106,6 +108,7 @@ void draw(bool whole) {
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  if (signal_cleanup) signal_cleanup();
   if (active && !suspended) restore_terminal();
   active = false;
   for (int i = 0; i < fatal_count; ++i)
@@ -234,6 +237,8 @@ void platform_exit(int code) {
 }
 
 bool platform_has_terminal() { return active; }
+
+void platform_set_signal_cleanup(void (*cleanup)()) { signal_cleanup = cleanup; }
 
 void screen_flush() {
   if (!active || suspended) return;

@@ -11,6 +11,9 @@ int platform_start();
 void platform_stop();
 // Ends the program: platform_stop, then exit with the code.
 [[noreturn]] void platform_exit(int code);
+// A program's own clean-up (its work files) for the ways out through a signal:
+// run first in the handler, so it must be async-signal-safe.
+void platform_set_signal_cleanup(void (*cleanup)());
 // True while the terminal is in use (false in in-process tests: headless).
 bool platform_has_terminal();
 

@@ -1,0 +1,110 @@
+// The dispatch of the editing loop and the end dialogue.
+#include "edit/commands.h"
+
+#include "edit/cursor_moves.h"
+#include "edit/dialogue.h"
+#include "edit/display.h"
+#include "edit/editor.h"
+#include "edit/text_moves.h"
+#include "edit/typing.h"
+#include "lib/chars.h"
+#include "lib/text.h"
+
+namespace {
+// The fold of the end dialogue's answers: to_upper, then a Cyrillic capital
+// to the Latin letter of its sound.
+uint8_t foldAnswer(uint8_t c) {
+  static const struct {
+    uint8_t cyrillic;
+    char latin;
+  } table[] = {
+      {0x80, 'A'}, {0x81, 'B'}, {0x82, 'W'}, {0x83, 'G'}, {0x84, 'D'}, {0x85, 'E'}, {0x86, 'V'},
+      {0x87, 'Z'}, {0x88, 'I'}, {0x89, 'J'}, {0x8A, 'K'}, {0x8B, 'L'}, {0x8C, 'M'}, {0x8D, 'N'},
+      {0x8E, 'O'}, {0x8F, 'P'}, {0x90, 'R'}, {0x91, 'S'}, {0x92, 'T'}, {0x93, 'U'}, {0x94, 'F'},
+      {0x95, 'H'}, {0x96, 'C'}, {0x9B, 'Y'}, {0x9C, 'X'}, {0x9F, 'Q'},
+  };
+  uint8_t u = to_upper(c);
+  for (auto& e : table)
+    if (e.cyrillic == u) return static_cast<uint8_t>(e.latin);
+  return u;
+}
+
+// Codes of the commands that other parts of the editor carry out (blocks,
+// search, format commands, header dialogue and format menu): not in this
+// program yet, so they answer with the error tone.
+void notAvailable() { beepError(); }
+
+void redrawAfterHelp() {
+  clearScreen();
+  displayReset();
+  redrawScreen(1);
+}
+}  // namespace
+
+int endDialogue() {
+  saveCursor();
+  clearRow(0, 0);
+  int col = showText("Сохранить или Уничтожить ? < С / У >"_t, 0, 0, editor.attrStatus);
+  setCursor(0, col);
+  uint16_t key = readKey();
+  uint8_t answer = foldAnswer(key & 0xFF);
+  if (answer == 'S') {
+    editor.editFlags |= flagSave;
+    return 1;
+  }
+  if (answer == 'U') {
+    putCell(static_cast<uint8_t>(key & 0xFF), 0, col, editor.attrNote);
+    int at = col + 2;
+    at += showText("Вы уверены ? < Д / Н : Н >"_t, 0, at, editor.attrStatus);
+    setCursor(0, at);
+    uint16_t sure = readKey();
+    if (foldAnswer(sure & 0xFF) == 'D') return 1;
+  }
+  showStatus(1, 15);
+  restoreCursor();
+  return 0;
+}
+
+void dispatchCommand(int code) {
+  bool document = editor.editFlags & flagDocument;
+  bool shown = editor.editFlags & flagShowFormat;
+  if (code >= cmdBlockBegin && code <= 0x1D) {
+    if (code <= cmdTableInsert) notAvailable();
+    return;
+  }
+  if (code >= cmdHelpIndex && code <= cmdHelpLast) {
+    if (code - cmdHelpIndex > 5) return;
+    showHelp(code);
+    redrawAfterHelp();
+    return;
+  }
+  if (code >= 0x01 && code <= 0x11) {
+    if (code == cmdTab) {
+      editCommand(code);
+    } else if (code == cmdSearch || code == cmdSearchNext) {
+      notAvailable();
+    } else {
+      cursorCommand(code);
+    }
+    return;
+  }
+  if (code == cmdInsertToggle || code == cmdNewLine || (code >= cmdDeleteChar && code <= cmdOpenLine) ||
+      code == cmdBackTab) {
+    editCommand(code);
+    return;
+  }
+  if (code == cmdTabSetting) {
+    if (document) notAvailable();
+    return;
+  }
+  if (code == cmdFormatMenu) {
+    if (!shown) notAvailable();
+    return;
+  }
+  if (shown) {
+    if (code == cmdShowFormat && document) notAvailable();
+    return;
+  }
+  // The format commands; codes without a function do nothing.
+  if (code >= cmdJustifyToggle && code <= cmdLeftBorderRight) notAvailable();
+}

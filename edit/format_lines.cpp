@@ -1,0 +1,181 @@
+// Format lines obeyed as the cursor passes them: .25 right border, .26 left
+// border, .27 paragraph indent, .35 heading numbers written into the text.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "edit/display.h"
+#include "edit/document.h"
+#include "edit/editor.h"
+#include "edit/text_moves.h"
+#include "edit/text_window.h"
+
+namespace {
+constexpr int headingLevels = 5;
+
+bool currentIsFormat() { return !atTextEnd() && textWindow.lineStart[0] == '.'; }
+
+// A decimal number after blanks and tabs, with an optional sign; false when
+// there are no digits or it leaves the 16-bit range.
+bool readNumber(const char* s, long& out) {
+  while (*s == ' ' || *s == '\t') ++s;
+  bool negative = false;
+  if (*s == '-' || *s == '+') negative = *s++ == '-';
+  if (*s < '0' || *s > '9') return false;
+  long v = 0;
+  for (; *s >= '0' && *s <= '9'; ++s) {
+    v = v * 10 + (*s - '0');
+    if (v > SHRT_MAX) return false;
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
+int16_t* borderField(int nn) {
+  switch (nn) {
+    case 25: return &docFormat.rightBorder;
+    case 26: return &docFormat.leftBorder;
+    case 27: return &docFormat.redLine;
+  }
+  return nullptr;
+}
+
+int capBorder(int nn, long v) {
+  if (nn != 27 && v > maxLineColumn) return maxLineColumn;
+  return static_cast<int>(v);
+}
+
+void rulerAfterBorderChange() {
+  if (!display.rulerStale) return;
+  buildRuler();
+  showRuler();
+  display.rulerStale = 0;
+}
+
+// The heading string of level L ("1.2.") before the text of the current line.
+void renumberCurrent(int level) {
+  char number[64];
+  int n = 0;
+  for (int k = 0; k < level; ++k)
+    n += std::snprintf(number + n, sizeof number - n, "%d.", display.headingCounters[k]);
+  const char* line = textWindow.lineStart;
+  int len = lineLength();
+  int strip = 0;
+  while (strip < len && (line[strip] == ' ' || line[strip] == '.' || (line[strip] >= '0' && line[strip] <= '9')))
+    ++strip;
+  int indent = redLineColumn();
+  char prefix[imageWidth + 64];
+  if (indent + n + 1 > imageWidth) return;
+  std::memset(prefix, ' ', indent);
+  std::memcpy(prefix + indent, number, n);
+  prefix[indent + n] = ' ';
+  int prefixLen = indent + n + 1;
+  // Never longer than a line may be.
+  if (leftBorder() - 1 + prefixLen + (len - strip) > maxLineColumn) return;
+  if (strip == prefixLen && std::memcmp(line, prefix, prefixLen) == 0) return;
+  lineDelete(0, strip);
+  lineInsert(0, prefix, prefixLen);
+}
+}  // namespace
+
+bool formatHidden() { return (editor.editFlags & flagDocument) && !(editor.editFlags & flagShowFormat); }
+
+int cursorOffset() {
+  int off = editor.cursorCol - leftBorder();
+  int len = atTextEnd() ? 0 : lineLength();
+  return off < 0 ? 0 : off > len ? len : off;
+}
+
+void passDown() {
+  if (!(editor.editFlags & flagDocument)) return;
+  bool hidden = formatHidden();
+  bool taken[3] = {false, false, false};
+  long value[3] = {0, 0, 0};
+  while (currentIsFormat()) {
+    const char* line = textWindow.lineStart;
+    int nn = formatLineNumber(line);
+    long n = 0;
+    bool ok = nn >= 0 && readNumber(line + 3, n);
+    if (ok && nn >= 25 && nn <= 27) {
+      taken[nn - 25] = true;
+      value[nn - 25] = n;
+      takeLine(nullptr);
+      if (!hidden) break;
+      continue;
+    }
+    if (ok && nn == 35 && n >= 1 && n <= headingLevels) {
+      int level = static_cast<int>(n);
+      display.headingCounters[level] = 0;
+      ++display.headingCounters[level - 1];
+      display.pendingHeading = level;
+    }
+    if (!hidden) break;
+    lineDown(1);
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (!taken[k]) continue;
+    int nn = 25 + k;
+    int16_t* field = borderField(nn);
+    char text[48];
+    std::snprintf(text, sizeof text, ".%d%ld/%d", nn, value[k], *field);
+    insertLine(text);
+    if (!hidden) lineUp(1);
+    *field = static_cast<int16_t>(capBorder(nn, value[k]));
+    rulerAfterBorderChange();
+  }
+  if (display.pendingHeading > 0 && !atTextEnd() && !currentIsFormat()) {
+    renumberCurrent(display.pendingHeading);
+    display.pendingHeading = 0;
+  }
+}
+
+namespace {
+// Undoes the effect of the current format line before the cursor leaves it upwards.
+void undoFormat() {
+  const char* line = textWindow.lineStart;
+  int nn = formatLineNumber(line);
+  if (nn >= 25 && nn <= 27) {
+    const char* slash = std::strchr(line, '/');
+    long previous;
+    if (slash && readNumber(slash + 1, previous)) {
+      *borderField(nn) = static_cast<int16_t>(capBorder(nn, previous));
+      rulerAfterBorderChange();
+    }
+  } else if (nn == 35) {
+    long level;
+    if (readNumber(line + 3, level) && level >= 1 && level <= headingLevels) {
+      display.headingCounters[level] = 0;
+      if (display.headingCounters[level - 1] > 0) --display.headingCounters[level - 1];
+    }
+  }
+}
+}  // namespace
+
+int stepUp() {
+  if (!(editor.editFlags & flagDocument)) return lineUp(1) ? 1 : 0;
+  display.pendingHeading = 0;
+  bool hidden = formatHidden();
+  for (;;) {
+    if (currentIsFormat()) undoFormat();
+    if (lineUp(1) != 0) {
+      // Only hidden lines above: they go back above the cursor.
+      if (hidden && currentIsFormat()) passDown();
+      return 1;
+    }
+    if (!hidden || !currentIsFormat()) return 0;
+  }
+}
+
+bool moveDown() {
+  if (atTextEnd()) return false;
+  if (lineDown(1) != 0) return false;
+  passDown();
+  ++editor.lineNumber;
+  return true;
+}
+
+bool moveUp() {
+  if (stepUp()) return false;
+  --editor.lineNumber;
+  return true;
+}

@@ -1,0 +1,21 @@
+// Line steps of the cursor through the text, with the format lines obeyed in
+// passing (documents): the borders, the indent and the heading numbers.
+#pragma once
+
+// One line down: lineDown and passDown; editor.lineNumber + 1. False when the
+// cursor already stands on the empty line after the end.
+bool moveDown();
+// One line up: stepUp; editor.lineNumber − 1. False at the top of the text.
+bool moveUp();
+
+// Obeys the format lines at the cursor after a move downwards; in hidden mode
+// moves them above the cursor. Renumbers a heading line after a .35 line.
+void passDown();
+// One line up, undoing the format lines left upwards; in hidden mode skips
+// format lines. Returns 1 at the top of the text.
+int stepUp();
+
+// True when format lines are hidden (a document with bit 0x0080 off).
+bool formatHidden();
+// The offset of the cursor in the current line.
+int cursorOffset();

@@ -1,0 +1,382 @@
+// Saving: the text in file form through "out.$$$", the disk-full recovery to
+// a new name on another drive, the fatal end, the ".bak" copy and the atomic
+// replace of the output. Also the lock and the clean-up of the work files.
+//
+// The save is one run of pieces that can be resumed: a piece that could not
+// be written stays where it is, so the recovery writes exactly what is
+// missing (the bytes already in "out.$$$", then the same piece onwards).
+#include <algorithm>
+#include <cstring>
+
+#include "edit/dialogue.h"
+#include "edit/editor.h"
+#include "edit/text_window.h"
+#include "edit/work_files.h"
+#include "lib/dos.h"
+#include "lib/text.h"
+
+namespace {
+
+TextWindow& w = textWindow;
+
+enum : int {
+  stepNone = 0,     // not started
+  stepDown = 3,     // blocks of "down.$$$"
+  stepWindow = 4,   // the window
+  stepUp = 5,       // blocks of "up.$$$", nearest first
+  stepRest = 6,     // the unread input, or the final 0x1A
+  stepDone = 7,
+};
+
+constexpr int upGroupBlocks = 14;
+constexpr long upGroupAt = 15000;
+
+struct SaveRun {
+  int step;
+  long nextDown;     // next block of "down.$$$"
+  char* src;         // unread internal form
+  char* srcEnd;
+  char* dst;         // where pieces are built
+  bool inPlace;      // dst lies below src in the same area
+  const char* pend;  // a converted piece not yet written
+  long pendLen;
+  long written;      // bytes of complete pieces in the output
+};
+
+SaveRun run;
+int outHandle = -1;
+char sideArea[2 * swapBlockSize];  // the recovery's own area, when the window has no room
+const char endOfText = 0x1A;
+
+// The text above the cursor moved up against the current line: the window's
+// text is then one run ending at bufEnd.
+void closeGap() {
+  long above = w.gapStart - w.bufStart;
+  if (above == 0) return;
+  char* to = w.lineStart - above;
+  std::memmove(to, w.bufStart, above);
+  marksMove(w.bufStart, w.gapStart, to - w.bufStart);
+  w.lineStart = to;
+  w.gapStart = w.bufStart;
+}
+
+// Internal form to file form: each line end becomes CR LF. In place, the
+// output never passes the byte being read; a piece ends where it would.
+void convertPiece() {
+  char* out = run.dst;
+  char* limit = run.dst + sizeof sideArea;
+  char* r = run.src;
+  while (r < run.srcEnd) {
+    char* zero = static_cast<char*>(std::memchr(r, 0, run.srcEnd - r));
+    long plain = (zero ? zero : run.srcEnd) - r;
+    long n = run.inPlace ? plain : std::min(plain, static_cast<long>(limit - out));
+    std::memmove(out, r, n);
+    out += n;
+    r += n;
+    if (n < plain || r == run.srcEnd) break;
+    if (run.inPlace ? out + 2 > r + 1 : out + 2 > limit) break;
+    ++r;
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  run.src = r;
+  run.pend = run.dst;
+  run.pendLen = out - run.dst;
+}
+
+// A source of internal form in the window; without room below it the pieces
+// are built in the side area instead.
+void setSource(char* from, char* to, char* dst) {
+  run.src = from;
+  run.srcEnd = to;
+  if (from - dst >= static_cast<long>(sizeof sideArea)) {
+    run.dst = dst;
+    run.inPlace = true;
+  } else {
+    run.dst = sideArea;
+    run.inPlace = false;
+  }
+}
+
+int loadDownBlocks() {
+  long left = w.downBlocks - run.nextDown;
+  char* text = w.lineStart;  // the window's text starts here once the gap is closed
+  long room = text - w.bufStart;
+  long m = std::min(left, room / 2 / swapBlockSize);
+  if (m > 0) {
+    char* at = text - m * swapBlockSize;
+    if (dos_seek(w.down, run.nextDown * swapBlockSize, DOS_SEEK_SET) < 0 ||
+        dos_read(w.down, at, static_cast<int>(m * swapBlockSize)) != m * swapBlockSize)
+      return -1;
+    run.src = at;
+    run.srcEnd = text;
+    run.dst = w.bufStart;
+    run.inPlace = true;
+  } else {
+    m = 1;
+    char* at = sideArea + swapBlockSize;
+    if (dos_seek(w.down, run.nextDown * swapBlockSize, DOS_SEEK_SET) < 0 ||
+        dos_read(w.down, at, swapBlockSize) != swapBlockSize)
+      return -1;
+    run.src = at;
+    run.srcEnd = at + swapBlockSize;
+    run.dst = sideArea;
+    run.inPlace = true;
+  }
+  run.nextDown += m;
+  return 0;
+}
+
+int loadUpGroup() {
+  long g = std::min<long>(upGroupBlocks, w.upBlocks);
+  long first = w.upBlocks - g;
+  char* at = w.bufStart + upGroupAt;
+  if (dos_seek(w.up, first * swapBlockSize, DOS_SEEK_SET) < 0 ||
+      dos_read(w.up, at, static_cast<int>(g * swapBlockSize)) != g * swapBlockSize)
+    return -1;
+  for (long i = 0, j = g - 1; i < j; ++i, --j)
+    std::swap_ranges(at + i * swapBlockSize, at + (i + 1) * swapBlockSize, at + j * swapBlockSize);
+  run.src = at;
+  run.srcEnd = at + g * swapBlockSize;
+  run.dst = w.bufStart;
+  run.inPlace = true;
+  w.upBlocks = first;
+  return 0;
+}
+
+// Runs the save into `out` from where it stands; 0, or -1 on a short write
+// (the piece is kept) or a read fault.
+int runSave(int out) {
+  for (;;) {
+    if (run.pendLen > 0) {
+      if (textSavePieceHook) textSavePieceHook(std::min(run.step, int{stepRest}), run.written);
+      if (dos_write(out, run.pend, static_cast<int>(run.pendLen)) != run.pendLen) {
+        dos_seek(out, run.written, DOS_SEEK_SET);
+        return -1;
+      }
+      run.written += run.pendLen;
+      run.pendLen = 0;
+    }
+    if (run.src < run.srcEnd) {
+      convertPiece();
+      continue;
+    }
+    switch (run.step) {
+      case stepDown:
+        if (run.nextDown < w.downBlocks) {
+          if (loadDownBlocks() < 0) return -1;
+          continue;
+        }
+        run.step = stepWindow;
+        setSource(w.lineStart, w.bufEnd, w.bufStart);
+        continue;
+      case stepWindow:
+        run.step = stepUp;
+        continue;
+      case stepUp:
+        if (w.upBlocks > 0) {
+          if (loadUpGroup() < 0) return -1;
+          continue;
+        }
+        run.step = stepRest;
+        continue;
+      case stepRest:
+        if (w.input >= 0) {
+          int got = dos_read(w.input, w.bufStart, windowSize + 1);
+          if (got < 0) return -1;
+          if (got > 0) {
+            w.inputPos += got;
+            run.pend = w.bufStart;
+            run.pendLen = got;
+            continue;
+          }
+          textInputClose();
+        } else {
+          run.pend = &endOfText;
+          run.pendLen = 1;
+        }
+        run.step = stepDone;
+        continue;
+      default:
+        return 0;
+    }
+  }
+}
+
+void startRun() {
+  closeGap();
+  run = SaveRun{stepDown, 0, nullptr, nullptr, nullptr, false, nullptr, 0, 0};
+}
+
+void closeSwapFiles() {
+  if (w.down >= 0) dos_close(w.down);
+  if (w.up >= 0) dos_close(w.up);
+  w.down = w.up = -1;
+  workDelete(workDown);
+  workDelete(workUp);
+}
+
+void closeOut() {
+  if (outHandle >= 0) dos_close(outHandle);
+  outHandle = -1;
+}
+
+// The text could not be put anywhere: say so and end.
+[[noreturn]] void fatalEnd(int newHandle, const char* newName) {
+  closeSwapFiles();
+  clearScreen();
+  showText("Рабочий диск переполнен!"_t, 0, 0, editor.attrNote);
+  closeOut();
+  workDelete(workOut);
+  if (newHandle >= 0) {
+    dos_close(newHandle);
+    dos_delete(newName);  // incomplete: it must not pass for the text
+  }
+  setCursor(0, 0);
+  readKey();  // the exit routine clears the screen; the message must be read first
+  editorExit(1);
+}
+
+[[noreturn]] void discardAndEnd() {
+  closeOut();
+  workDelete(workOut);
+  textCleanup();
+  editorExit(0);
+}
+
+// A new name may not be the input or a work file: creating it would empty
+// the very file being copied.
+bool refusedName(const char* name) {
+  if (editor.hasInput && sameFileName(name, editor.inputName)) return true;
+  return isWorkFileName(name);
+}
+
+// The bytes already in "out.$$$" go first, then the run continues.
+int copyWritten(int to) {
+  if (outHandle < 0 || dos_seek(outHandle, 0, DOS_SEEK_SET) < 0) return -1;
+  // Not through sideArea: the piece that failed may be waiting there.
+  char piece[swapBlockSize];
+  long left = run.written;
+  while (left > 0) {
+    int n = static_cast<int>(std::min<long>(left, swapBlockSize));
+    if (dos_read(outHandle, piece, n) != n) return -1;
+    if (dos_write(to, piece, n) != n) return -1;
+    left -= n;
+  }
+  return 0;
+}
+
+void cutBakName(const char* name, char* out, size_t size) {
+  std::strncpy(out, name, size - 5);
+  out[size - 5] = 0;
+  char* file = out;
+  for (char* p = out; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') file = p + 1;
+  if (char* dot = std::strrchr(file, '.')) *dot = 0;
+  std::strcat(out, ".bak");
+}
+
+void showSaveFailure() {
+  clearRow(0, 0);
+  showText("Выходной файл не заменен! Текст сохранен в out.$$$ "_t, 0, 0, editor.attrNote);
+  setCursor(0, 0);
+  readKey();
+}
+
+}  // namespace
+
+void (*textSavePieceHook)(int step, long written) = nullptr;
+
+int textSave() {
+  if (outHandle < 0) {
+    outHandle = workCreate(workOut, true);
+    if (outHandle < 0) diskFull();
+  }
+  startRun();
+  return runSave(outHandle) < 0 ? -1 : 0;
+}
+
+void diskFull() {
+  static bool inside = false;
+  if (inside) fatalEnd(-1, "");  // a swap fault while recovering
+  inside = true;
+
+  clearScreen();
+  int col = showText("Диск переполнен! Введите новое имя файла на другом устройстве:"_t, 0, 0,
+                     editor.attrNote);
+  char name[16];
+  int h = -1;
+  for (;;) {
+    int n = inputFileName(name, 0, col);
+    if (inputCancelled || n == 0) discardAndEnd();
+    if (refusedName(name)) {
+      beepError();
+      continue;
+    }
+    h = dos_create(name, 0);
+    if (h >= 0) break;
+    beepError();  // a drive that is not there: another name may be typed
+  }
+
+  if (run.step <= stepDown) {
+    startRun();  // nothing of the window was converted yet: all from the start
+  } else if (copyWritten(h) < 0) {
+    fatalEnd(h, name);
+  }
+  if (runSave(h) < 0) fatalEnd(h, name);
+  if (dos_close(h) < 0) fatalEnd(-1, name);
+  syncFile(name);
+  closeOut();
+  workDelete(workOut);
+  textCleanup();
+  editorExit(0);
+}
+
+int textSaveToOutput() {
+  if (textSave() < 0) diskFull();
+  if (dos_close(outHandle) < 0) {
+    outHandle = -1;
+    diskFull();
+  }
+  outHandle = -1;
+  const char* out = workName(workOut);
+  int failed = syncFile(out);
+  if (!failed && editor.hasInput && (editor.config.editorFlags & 0x02) &&
+      sameFileName(editor.inputName, editor.outputName)) {
+    char bak[editorNameSize + 8];
+    cutBakName(editor.inputName, bak, sizeof bak);
+    failed = keepBackup(editor.inputName, bak);
+  }
+  if (!failed) failed = replaceFile(out, editor.outputName);
+  if (failed) {
+    workKeep(workOut);
+    closeSwapFiles();
+    showSaveFailure();
+    return 1;
+  }
+  workKeep(workOut);  // renamed: the name no longer holds it
+  textCleanup();
+  return 0;
+}
+
+// ---------------------------------------------------------------- lock and clean-up
+
+const char* const textLockMessage =
+    "TR-EDIT: в этом каталоге уже работает другой редактор; его рабочие файлы не тронуты.";
+
+int textLock() {
+  // A directory where no lock can be made holds no work files to protect.
+  return workLock() == -1 ? -1 : 0;
+}
+
+int textOutputNameOk(const char* name) { return isWorkFileName(name) ? -1 : 0; }
+
+void textCleanup() {
+  closeSwapFiles();
+  closeOut();
+  workDelete(workOut);
+  textInputClose();
+  workUnlock();
+}
+
+void textCleanupFromSignal() { workDeleteFromSignal(); }

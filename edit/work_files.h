@@ -1,0 +1,42 @@
+// The editor's work files in the work directory: the lock against a second
+// editor, the swap files and "out.$$$". They are created without following
+// symbolic links and remembered by host path, so that a signal handler can
+// still delete them with unlink alone.
+#pragma once
+
+enum : int { workDown = 0, workUp = 1, workOut = 2, workLockFile = 3, workSlotCount = 4 };
+
+// DOS names of the slots: "down.$$$", "up.$$$", "out.$$$", "lock.$$$".
+const char* workName(int slot);
+
+// Takes the lock of the work directory (an flock, so a crashed editor leaves
+// none behind). 0, -1 when a live editor holds it, -2 when it cannot be made.
+int workLock();
+// Deletes and releases the lock.
+void workUnlock();
+
+// Creates the slot's file anew, owner-only when private_ (else with the usual
+// bits), never through a symbolic link; returns a DOS handle or a negative value.
+int workCreate(int slot, bool private_);
+// Deletes the slot's file if it was made (its handle must be closed).
+void workDelete(int slot);
+// Leaves the file in place: it is no longer deleted on the way out.
+void workKeep(int slot);
+// unlink of every file still to be deleted; async-signal-safe.
+void workDeleteFromSignal();
+
+// Whether two DOS names designate one file (same file, or the same full name
+// whatever the case of its letters).
+bool sameFileName(const char* a, const char* b);
+// Whether a DOS name designates one of the work files.
+bool isWorkFileName(const char* name);
+
+// Flushes a file (by DOS name) and its directory to the disk; 0 or -1.
+int syncFile(const char* name);
+// Replaces the file `to` by `from` in one step, keeping `to`'s permission
+// bits (a new file gets the usual ones). Across file systems the text goes to
+// a temporary file beside `to` first. 0, or -1 with `from` left in place.
+int replaceFile(const char* from, const char* to);
+// Makes `bak` (deleted first when present) hold the current contents of
+// `name` without ever removing `name`. 0 or -1.
+int keepBackup(const char* name, const char* bak);

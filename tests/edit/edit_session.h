@@ -1,0 +1,70 @@
+// Running TR-EDIT in process: a sandbox drive, a start line, a key script, and
+// the exit code; the screen model and the files are then compared.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <string>
+#include <vector>
+
+#include "edit/display.h"
+#include "edit/editor.h"
+#include "edit/text_window.h"
+#include "tests/support/harness.h"
+
+struct EditSession {
+  std::string dir;
+
+  explicit EditSession(const std::string& extraDrives = "") {
+    harness_reset();
+    dir = sandbox_drives(extraDrives);
+  }
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+  void put(const std::string& name, const std::string& bytes) const { write_file(path(name), bytes); }
+  std::string get(const std::string& name) const { return read_file(path(name)); }
+};
+
+// The whole program on a key script; returns its exit code.
+inline int runEditor(const std::vector<std::string>& args, const std::string& script) {
+  if (!script.empty()) keys(script);
+  std::vector<std::string> all = {"TR-EDIT.EXE"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  static std::jmp_buf trap;
+  editorExitTrap = &trap;
+  if (setjmp(trap)) {
+    editorExitTrap = nullptr;
+    return editorExitCode;
+  }
+  int code = editorMain(static_cast<int>(all.size()), argv.data());
+  editorExitTrap = nullptr;
+  return code;
+}
+
+// The editor opened up to its first screen, for tests that look inside.
+inline int openEditor(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"TR-EDIT.EXE"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return editorOpen(static_cast<int>(all.size()), argv.data());
+}
+
+// Runs the editing loop on a script that ends the editing itself ("F2 ...").
+inline void runKeys(const std::string& script) {
+  keys(script);
+  editingLoop();
+}
+
+// The current line as stored bytes.
+inline std::string currentLine() { return atTextEnd() ? std::string() : std::string(textWindow.lineStart); }
+
+// n lines "Line 1" … "Line n", CR LF each, and the final 0x1A.
+inline std::string numberedLines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "Line " + std::to_string(i) + "\r\n";
+  return s + "\x1a";
+}
