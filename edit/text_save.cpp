@@ -45,6 +45,7 @@ struct SaveRun {
 
 SaveRun run;
 int outHandle = -1;
+bool recovering = false;  // inside the disk-full dialogue
 char sideArea[2 * swapBlockSize];  // the recovery's own area, when the window has no room
 const char endOfText = 0x1A;
 
@@ -297,9 +298,8 @@ int textSave() {
 }
 
 void diskFull() {
-  static bool inside = false;
-  if (inside) fatalEnd(-1, "");  // a swap fault while recovering
-  inside = true;
+  if (recovering) fatalEnd(-1, "");  // a swap fault while recovering
+  recovering = true;
 
   clearScreen();
   int col = showText("Диск переполнен! Введите новое имя файла на другом устройстве:"_t, 0, 0,
@@ -372,6 +372,8 @@ int textLock() {
 int textOutputNameOk(const char* name) { return isWorkFileName(name) ? -1 : 0; }
 
 void textCleanup() {
+  recovering = false;
+  run = SaveRun{};  // a disk-full dialogue after this starts from the beginning
   closeSwapFiles();
   closeOut();
   workDelete(workOut);

@@ -31,6 +31,17 @@ int hostPath(const char* name, char* out) {
   return dos_host_path(name, out, hostPathSize) < 0 ? -1 : 0;
 }
 
+// A work file's host path through its directory: the name itself may be a
+// planted link that the DOS layer refuses to resolve.
+int workHostPath(int slot, char* out) {
+  if (hostPath(".", out) < 0) return -1;
+  size_t n = std::strlen(out);
+  if (n + 2 + std::strlen(names[slot]) >= static_cast<size_t>(hostPathSize)) return -1;
+  if (n == 0 || out[n - 1] != '/') out[n++] = '/';
+  std::strcpy(out + n, names[slot]);
+  return 0;
+}
+
 mode_t usualMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -92,7 +103,7 @@ const char* workName(int slot) { return names[slot]; }
 
 int workLock() {
   char host[hostPathSize];
-  if (hostPath(names[workLockFile], host) < 0) return -2;
+  if (workHostPath(workLockFile, host) < 0) return -2;
   // A lock file replaced between open and flock (a finishing editor deletes
   // it) would protect nothing: take it again until path and lock agree.
   for (int attempt = 0; attempt < 5; ++attempt) {
@@ -129,7 +140,7 @@ void workUnlock() {
 
 int workCreate(int slot, bool private_) {
   char host[hostPathSize];
-  if (hostPath(names[slot], host) < 0) return DOS_ENOPATH;
+  if (workHostPath(slot, host) < 0) return DOS_ENOPATH;
   // A leftover of a crashed editor (or a planted link) goes first; unlink
   // removes a link itself, never its target.
   struct stat st;

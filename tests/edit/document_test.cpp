@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -15,18 +17,39 @@
 
 namespace {
 
+// The editor's exit routine ends the process with its code; inside a test
+// that would pass silently, so it is made a failure.
+bool inTest = false;
+void guardAgainstExit() {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    std::atexit([] {
+      if (inTest) {
+        std::fputs("the editor ended the test process\n", stderr);
+        std::_Exit(1);
+      }
+    });
+  }
+  inTest = true;
+}
+
 struct Opening : ::testing::Test {
   std::string dir;
   char now[11];
 
   void SetUp() override {
+    guardAgainstExit();
     harness_reset();
     dir = sandbox_drives();
     editor = Editor{};
     loadShippedConfig(editor.config);
     currentTimeDigits(now);
   }
-  void TearDown() override { textCleanup(); }
+  void TearDown() override {
+    textCleanup();
+    inTest = false;
+  }
 
   // Opens the bytes as TR-EDIT's start does and returns the saved file.
   std::string openAndSave(const std::string* bytes, int mode = 0) {

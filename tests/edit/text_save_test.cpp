@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +20,23 @@
 #include "tests/support/harness.h"
 
 namespace {
+
+// The editor's exit routine ends the process with its code; inside a test
+// that would pass silently, so it is made a failure.
+bool inTest = false;
+void guardAgainstExit() {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    std::atexit([] {
+      if (inTest) {
+        std::fputs("the editor ended the test process\n", stderr);
+        std::_Exit(1);
+      }
+    });
+  }
+  inTest = true;
+}
 
 std::string numberedText(int lines) {
   std::string s;
@@ -41,6 +60,7 @@ struct Saving : ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/tarvel-d-XXXXXX";
     other = mkdtemp(tmpl);
+    guardAgainstExit();
     harness_reset();
     dir = sandbox_drives("D=" + other);
     editor = Editor{};
@@ -51,6 +71,7 @@ struct Saving : ::testing::Test {
     editor.attrField = 0x29;
   }
   void TearDown() override {
+    inTest = false;
     dos_fail_writes_on_drive(-1);
     textSavePieceHook = nullptr;
     editorExitTrap = nullptr;

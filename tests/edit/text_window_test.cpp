@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -14,6 +16,23 @@
 #include "tests/support/harness.h"
 
 namespace {
+
+// The editor's exit routine ends the process with its code; inside a test
+// that would pass silently, so it is made a failure.
+bool inTest = false;
+void guardAgainstExit() {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    std::atexit([] {
+      if (inTest) {
+        std::fputs("the editor ended the test process\n", stderr);
+        std::_Exit(1);
+      }
+    });
+  }
+  inTest = true;
+}
 
 // Appends CR LF-ended lines of varied length until s has exactly upTo bytes.
 void fillLines(std::string& s, size_t upTo, std::mt19937& rng) {
@@ -54,6 +73,7 @@ struct TextStore : ::testing::Test {
   std::string dir;
 
   void SetUp() override {
+    guardAgainstExit();
     harness_reset();
     dir = sandbox_drives();
     editor = Editor{};
@@ -63,7 +83,10 @@ struct TextStore : ::testing::Test {
     editor.attrField = 0x29;
     editor.attrNote = 0x4A;
   }
-  void TearDown() override { textCleanup(); }
+  void TearDown() override {
+    textCleanup();
+    inTest = false;
+  }
 
   void open(const std::string& bytes) {
     write_file(dir + "/IN.TXT", bytes);
