@@ -78,6 +78,11 @@ void editorExit(int code) {
 int editorOpen(int argc, char** argv) {
   if (editorStart(argc, argv) != 0) return 1;
   if (!kbd_script_active()) dos_init();
+  // Reading or writing one of the editor's own work files would destroy the text.
+  if ((editor.hasInput && textOutputNameOk(editor.inputName) != 0) || textOutputNameOk(editor.outputName) != 0) {
+    std::fputs("Имя рабочего файла редактора нельзя использовать для текста\n", stderr);
+    return 1;
+  }
   // Nothing is drawn and no work file is made before these checks.
   if (textLock() != 0) {
     std::fputs(textLockMessage, stderr);

@@ -38,6 +38,8 @@ TEST(EditorStart, BadStartsEndWithOneBeforeDrawing) {
       {{"NONE.TXT", "A.TXT", "0"}, "missing input file"},
       {{std::string(200, 'N'), "A.TXT", "0"}, "input name longer than the buffer"},
       {{"-", std::string(200, 'N'), "1"}, "output name longer than the buffer"},
+      {{"A.TXT", "OUT.$$$", "0"}, "output is the editor's own work file"},
+      {{"A.TXT", "up.$$$", "0"}, "output is a swap file"},
   };
   for (const Case& c : cases) {
     EditSession s;
