@@ -1,0 +1,42 @@
+// Laid-out lines to printer, file or terminal bytes through the printer description.
+#pragma once
+#include <cstdint>
+
+#include "print/print_layout.h"
+
+enum : int { LINE_BUFFER_SIZE = 1024 };
+
+// Opens the output of a print run (the description loaded, its start sequence
+// sent to the printer, the file created or the terminal window shown): 0 or −1.
+int openOutput();
+// Leaves the printer in its normal state, closes the file or the window and
+// deletes the two-column work file.
+int closeOutput();
+// The output kind of the open run (0 when none is open).
+char outputKindOpen();
+// Whether the user gave up at a printer prompt in this run.
+bool printerGaveUp();
+
+// Assembles one line into the three buffers (after anything already there) and,
+// unless `more` is set, emits them. The text is the printed line; the ranges
+// apply to its columns.
+int printLine(const char* text, int len, const AttrRange* ranges, int rangeCount, bool secondColumn,
+              bool more = false);
+// Emits what the buffers hold (nothing when empty, unless `evenEmpty`).
+int emitLine(bool evenEmpty = false);
+int moveDown(int units);
+int sendNewLine();
+int sendNewPage();
+// The channel's byte path: 0 or −1.
+int sendBytes(const uint8_t* bytes, int count);
+
+// Called while a printer prompt (1–3) is on the screen, before its key is
+// read; tests look at the screen there.
+extern void (*printerPromptShown)(int n);
+
+// The terminal window: 15 × 80 at row 5.
+enum : int { TERMINAL_TOP = 5, TERMINAL_ROWS = 15 };
+void terminalLineEnds(int count);
+void terminalText(const char* text, int len);
+void terminalHome();
+void terminalClear();

@@ -1,0 +1,33 @@
+// Messages, the tone, the key bars and the keyboard while printing.
+#pragma once
+
+// The five numbered messages on row 20.
+enum : int {
+  MESSAGE_CANNOT_OPEN = 0,
+  MESSAGE_WORK_FILE = 1,
+  MESSAGE_NO_MEMORY = 2,
+  MESSAGE_PRINTER_DESCRIPTION = 3,
+  MESSAGE_ADDRESS_ARRAY = 4,
+};
+// Shows message n (after the tone); it stays until clearPrintMessage.
+void printMessage(int n);
+// The next key read in the dialogue drops keys typed ahead and clears a message.
+void clearPrintMessage();
+bool printMessageShown();
+const char* printMessageText(int n);
+
+// Every beep of TR-PRINT: 880 Hz then 698 Hz, one tick each.
+void printTone();
+
+// Key bars (rows 21–24). The run bar: F1 "Останов" and F3 "Прерывание"
+// (file output only F3); the wait bar: F2 "Продолжение" and F3 "Прерывание".
+struct KeyLabel {
+  int key;            // 1–10
+  const char* label;  // stored bytes
+};
+void drawKeyBar(const KeyLabel* labels, int count);
+void showRunBar(char outputKind);
+// Shows the wait bar and waits: 0 for F2 (the run bar returns), −1 for F3.
+int waitContinue();
+// Run control between lines: F3 stops (−1), F1 pauses until F2 or F3.
+int pollRunControl();

@@ -1,0 +1,105 @@
+// The printer port over TARVEL_LPT1: files, devices, spooler pipes, the test capture.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "lib/printer_port.h"
+
+namespace {
+
+std::string tempDir() {
+  char tmpl[] = "/tmp/tarvel-lpt-XXXXXX";
+  return mkdtemp(tmpl);
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+uint8_t send(const std::string& bytes) {
+  return lpt_write_block(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+const uint8_t ready = LPT_NOTBUSY | LPT_SELECTED;
+
+TEST(PrinterPort, UnsetOrUnopenableIsATimeOut) {
+  unsetenv("TARVEL_LPT1");
+  EXPECT_EQ(lpt_status(), LPT_TIMEOUT);
+  EXPECT_TRUE(lpt_write('x') & LPT_TIMEOUT);
+  setenv("TARVEL_LPT1", "/nonexistent-dir/lpt", 1);
+  EXPECT_EQ(lpt_job_begin(), -1);
+  EXPECT_EQ(lpt_status(), LPT_TIMEOUT);
+}
+
+TEST(PrinterPort, FileIsAppendedTo) {
+  std::string path = tempDir() + "/lpt1.prn";
+  setenv("TARVEL_LPT1", path.c_str(), 1);
+  for (const char* job : {"first\r\n", "\x1b@second\x0c"}) {
+    ASSERT_EQ(lpt_job_begin(), 0);
+    EXPECT_EQ(lpt_status(), ready);
+    EXPECT_EQ(send(job), ready);
+    EXPECT_EQ(lpt_job_end(), 0);
+  }
+  EXPECT_EQ(slurp(path), "first\r\n\x1b@second\x0c");
+}
+
+TEST(PrinterPort, DeviceWithoutPrinterStatusIsReady) {
+  setenv("TARVEL_LPT1", "/dev/null", 1);
+  ASSERT_EQ(lpt_job_begin(), 0);
+  EXPECT_EQ(lpt_status(), ready);
+  EXPECT_EQ(send("abc"), ready);
+  EXPECT_EQ(lpt_job_end(), 0);
+}
+
+TEST(PrinterPort, SpoolerGetsOneJobPerRunUnchanged) {
+  std::string dir = tempDir();
+  std::string cmd = "|cat >> " + dir + "/spool";
+  setenv("TARVEL_LPT1", cmd.c_str(), 1);
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  ASSERT_EQ(lpt_job_begin(), 0);
+  EXPECT_EQ(send(all), ready);
+  EXPECT_EQ(lpt_job_end(), 0);  // waited for: the bytes are there now
+  EXPECT_EQ(slurp(dir + "/spool"), all);
+}
+
+TEST(PrinterPort, SpoolerEndingEarlyIsAnErrorNotADeadProgram) {
+  setenv("TARVEL_LPT1", "|exit 0", 1);
+  ASSERT_EQ(lpt_job_begin(), 0);
+  std::string big(1 << 20, 'x');
+  uint8_t st = send(big);  // EPIPE, not SIGPIPE
+  EXPECT_TRUE(st & LPT_IOERROR);
+  EXPECT_TRUE(lpt_status() & LPT_IOERROR);
+  EXPECT_EQ(lpt_job_end(), -1);
+}
+
+TEST(PrinterPort, SpoolerFailureExitIsReported) {
+  setenv("TARVEL_LPT1", "|cat >/dev/null; exit 3", 1);
+  ASSERT_EQ(lpt_job_begin(), 0);
+  EXPECT_EQ(send("page"), ready);
+  EXPECT_EQ(lpt_job_end(), -1);
+  setenv("TARVEL_LPT1", "|cat >/dev/null", 1);
+  ASSERT_EQ(lpt_job_begin(), 0);
+  EXPECT_EQ(lpt_job_end(), 0);
+}
+
+TEST(PrinterPort, CaptureAnswersScriptedStatuses) {
+  lpt_capture_start();
+  lpt_capture_status(LPT_PAPEROUT | ready, 2);
+  lpt_capture_status(ready, 1);
+  EXPECT_EQ(lpt_status(), LPT_PAPEROUT | ready);
+  EXPECT_EQ(lpt_status(), LPT_PAPEROUT | ready);
+  EXPECT_EQ(lpt_status(), ready);
+  EXPECT_EQ(lpt_status(), ready);  // the last one for ever
+  EXPECT_EQ(send("ab"), ready);
+  EXPECT_EQ(lpt_captured(), "ab");
+}
+
+}  // namespace
