@@ -36,7 +36,7 @@ void notAvailable() { beepError(); }
 
 void redrawAfterHelp() {
   clearScreen();
-  displayReset();
+  displayClearImages();
   redrawScreen(1);
 }
 }  // namespace

@@ -24,13 +24,17 @@ void setOffset(int offset) {
 uint8_t at(int offset) { return static_cast<uint8_t>(textWindow.lineStart[offset]); }
 
 // The line below the cursor on lastRow, drawn by stepping over to it and back.
+// The ruler keeps showing the borders at the cursor, not those of that line.
 void drawLineBelow() {
+  int stale = display.rulerStale;
+  display.rulerStale = 0;
   if (moveDown()) {
     drawLine(textWindow.lineStart, editor.lastRow, leftBorder() - 1);
     moveUp();
   } else {
     drawLine("", editor.lastRow, 0);
   }
+  display.rulerStale = stale;
 }
 
 bool lineUpOnce() {
@@ -72,11 +76,12 @@ void pageDown() {
 void textStart() {
   if (editor.lineNumber == 1 && cursorOffset() == 0) return;
   if (editor.editFlags & flagDocument) {
-    while (stepUp() == 0) {
-    }
+    // The numbering starts afresh before the top is reached: stepUp there puts
+    // the hidden lines back above and counts their headings.
     for (int& c : display.headingCounters) c = 0;
     display.pendingHeading = 0;
-    // stepUp at the top has put hidden lines back above; shown lines stay.
+    while (stepUp() == 0) {
+    }
     if (!formatHidden()) passDown();
   } else {
     lineUp(LONG_MAX);

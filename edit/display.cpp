@@ -68,6 +68,10 @@ int redLineColumn() { return clampInt(docFormat.redLine, 0, rightBorder() - 2); 
 
 void displayReset() {
   std::memset(&display, 0, sizeof display);
+  displayClearImages();
+}
+
+void displayClearImages() {
   for (auto& row : display.image)
     for (auto& c : row) c = blankCell(editor.attrText);
 }

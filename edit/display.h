@@ -20,6 +20,9 @@ extern Display display;
 
 // Fresh images, hScroll 0, counters 0.
 void displayReset();
+// Blank images after the screen was used for something else (help); the
+// heading numbers, the justification side and the sideways view are kept.
+void displayClearImages();
 
 // Draws a line (a 0-ended string) into a row image with its first character
 // at image column `column`; copies the changed visible cells to the screen.

@@ -33,12 +33,12 @@ void startEditing() {
   editor.lineNumber = 1;
   editor.lastRow = 24;
   editor.firstRow = (editor.editFlags & flagDocument) ? 2 : 1;
-  for (int m = 0; m < markCount; ++m) markSetHere(m, 0);
   clearScreen();
   displayReset();
   cursorShape(0);
   // A hidden format line right below the leading lines is passed at once.
-  if (formatHidden()) passDown();
+  if (formatHidden()) passLeadingLines();
+  for (int m = 0; m < markCount; ++m) markSetHere(m, 0);
   editor.cursorRow = editor.firstRow;
   editor.cursorCol = leftBorder();
   buildRuler();

@@ -76,6 +76,15 @@ void renumberCurrent(int level) {
   lineDelete(0, strip);
   lineInsert(0, prefix, prefixLen);
 }
+// A heading line of level n: its level restarts below it and counts one up.
+// Levels outside 1–5 are ignored, as the print program does.
+void countHeading(long n) {
+  if (n < 1 || n > headingLevels) return;
+  int level = static_cast<int>(n);
+  display.headingCounters[level] = 0;
+  ++display.headingCounters[level - 1];
+  display.pendingHeading = level;
+}
 }  // namespace
 
 bool formatHidden() { return (editor.editFlags & flagDocument) && !(editor.editFlags & flagShowFormat); }
@@ -103,12 +112,7 @@ void passDown() {
       if (!hidden) break;
       continue;
     }
-    if (ok && nn == 35 && n >= 1 && n <= headingLevels) {
-      int level = static_cast<int>(n);
-      display.headingCounters[level] = 0;
-      ++display.headingCounters[level - 1];
-      display.pendingHeading = level;
-    }
+    if (ok && nn == 35) countHeading(n);
     if (!hidden) break;
     lineDown(1);
   }
@@ -127,6 +131,18 @@ void passDown() {
     renumberCurrent(display.pendingHeading);
     display.pendingHeading = 0;
   }
+}
+
+void passLeadingLines() {
+  long above = 0;
+  while (lineUp(1) == 0) ++above;
+  for (; above > 0; --above) {
+    const char* line = textWindow.lineStart;
+    long n;
+    if (formatLineNumber(line) == 35 && readNumber(line + 3, n)) countHeading(n);
+    lineDown(1);
+  }
+  passDown();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 // be written stays where it is, so the recovery writes exactly what is
 // missing (the bytes already in "out.$$$", then the same piece onwards).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "edit/dialogue.h"
@@ -45,6 +47,10 @@ struct SaveRun {
 
 SaveRun run;
 int outHandle = -1;
+// "out.$$$" goes to the disk while it is still being written: its fsync then
+// waits for little more than the last stretch.
+constexpr long writebackStretch = 2L << 20;
+long writebackFrom = 0;
 bool recovering = false;  // inside the disk-full dialogue
 char sideArea[2 * swapBlockSize];  // the recovery's own area, when the window has no room
 const char endOfText = 0x1A;
@@ -61,20 +67,46 @@ void closeGap() {
   w.gapStart = w.bufStart;
 }
 
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// Index of the first 0 among the sixteen bytes at p, 16 when none: a text of
+// short lines is scanned without a library call per line.
+int firstLineEnd(const char* p, Bytes16* v) {
+  std::memcpy(v, p, sizeof *v);
+  auto zero = *v == 0;
+  uint64_t half[2];
+  std::memcpy(half, &zero, sizeof half);
+  for (int i = 0; i < 2; ++i) {
+    if (half[i] == 0) continue;
+    int bit = std::endian::native == std::endian::little ? std::countr_zero(half[i])
+                                                         : std::countl_zero(half[i]);
+    return i * 8 + bit / 8;
+  }
+  return 16;
+}
+
 // Internal form to file form: each line end becomes CR LF. In place, the
 // output never passes the byte being read; a piece ends where it would.
 void convertPiece() {
   char* out = run.dst;
   char* limit = run.dst + sizeof sideArea;
   char* r = run.src;
-  while (r < run.srcEnd) {
-    char* zero = static_cast<char*>(std::memchr(r, 0, run.srcEnd - r));
-    long plain = (zero ? zero : run.srcEnd) - r;
-    long n = run.inPlace ? plain : std::min(plain, static_cast<long>(limit - out));
-    std::memmove(out, r, n);
-    out += n;
-    r += n;
-    if (n < plain || r == run.srcEnd) break;
+  char* end = run.srcEnd;
+  while (r < end) {
+    if (end - r >= 16 && (run.inPlace || limit - out >= 16)) {
+      Bytes16 v;
+      int plain = firstLineEnd(r, &v);
+      // All sixteen may be stored unless that would overwrite unread bytes.
+      if (!run.inPlace || out + 16 <= r) std::memcpy(out, &v, sizeof v);
+      else std::memmove(out, r, plain);
+      out += plain;
+      r += plain;
+      if (plain == 16) continue;
+    } else if (*r != 0) {
+      if (!run.inPlace && out == limit) break;
+      *out++ = *r++;
+      continue;
+    }
     if (run.inPlace ? out + 2 > r + 1 : out + 2 > limit) break;
     ++r;
     *out++ = '\r';
@@ -157,6 +189,10 @@ int runSave(int out) {
       }
       run.written += run.pendLen;
       run.pendLen = 0;
+      if (out == outHandle && run.written - writebackFrom >= writebackStretch) {
+        workStartWriteback(workOut, writebackFrom, run.written - writebackFrom);
+        writebackFrom = run.written;
+      }
     }
     if (run.src < run.srcEnd) {
       convertPiece();
@@ -207,6 +243,7 @@ int runSave(int out) {
 void startRun() {
   closeGap();
   run = SaveRun{stepDown, 0, nullptr, nullptr, nullptr, false, nullptr, 0, 0};
+  writebackFrom = 0;
 }
 
 void closeSwapFiles() {
@@ -339,7 +376,11 @@ int textSaveToOutput() {
     diskFull();
   }
   outHandle = -1;
+  // The whole text is in "out.$$$" now; the swap files go while the disk
+  // still writes it.
+  closeSwapFiles();
   const char* out = workName(workOut);
+  workStartWriteback(workOut, writebackFrom, 0);
   int failed = syncFile(out);
   if (!failed && editor.hasInput && (editor.config.editorFlags & 0x02) &&
       sameFileName(editor.inputName, editor.outputName)) {

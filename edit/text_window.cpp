@@ -3,6 +3,7 @@
 #include "edit/text_window.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "edit/editor.h"
@@ -20,6 +21,98 @@ TextWindow& w = textWindow;
 // crossed in a few thousand moves, each moving little inside the buffer. This
 // much text stays on the far side, for moving back a little.
 constexpr long keepBlocks = 4;
+
+// Scanning sixteen bytes at a time: the texts are mostly short lines, and
+// a library call per line costs more than the line itself.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+Bytes16 load16(const char* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Index of the first marked lane of a comparison result, 16 when none.
+template <typename Mask>
+int firstLane(Mask m) {
+  uint64_t half[2];
+  std::memcpy(half, &m, sizeof half);
+  for (int i = 0; i < 2; ++i) {
+    if (half[i] == 0) continue;
+    int bit = std::endian::native == std::endian::little ? std::countr_zero(half[i])
+                                                         : std::countl_zero(half[i]);
+    return i * 8 + bit / 8;
+  }
+  return 16;
+}
+
+// Line ends are counted a stretch at a time, without a branch per chunk;
+// only the stretch that holds the wanted one is looked at byte by byte.
+constexpr int stretch = 256;
+
+int lineEndsIn(const char* p) {
+  Bytes16 sum = {};
+  for (int i = 0; i < stretch; i += 16) sum -= reinterpret_cast<Bytes16>(load16(p + i) == 0);
+  uint64_t half[2];
+  std::memcpy(half, &sum, sizeof half);
+  constexpr uint64_t pairs = 0x00FF00FF00FF00FF;
+  uint64_t t = (half[0] & pairs) + ((half[0] >> 8) & pairs) + (half[1] & pairs) + ((half[1] >> 8) & pairs);
+  return static_cast<int>((t * 0x0001000100010001) >> 48);
+}
+
+// After up to n line ends (0 bytes) of [from, end): the byte after the last
+// of them, or nullptr when there is none; *count says how many were passed.
+char* afterLineEnds(char* from, char* end, long n, long* count) {
+  long seen = 0;
+  char* p = from;
+  char* lastWithEnds = nullptr;  // the last whole stretch passed that held some
+  while (end - p >= stretch) {
+    int c = lineEndsIn(p);
+    if (seen + c >= n) break;
+    if (c > 0) lastWithEnds = p;
+    seen += c;
+    p += stretch;
+  }
+  char* after = nullptr;
+  for (; p < end && seen < n; ++p)
+    if (*p == 0) {
+      ++seen;
+      after = p + 1;
+    }
+  if (!after && lastWithEnds)
+    after = static_cast<char*>(memrchr(lastWithEnds, 0, stretch)) + 1;
+  *count = seen;
+  return after;
+}
+
+// Start of the n-th line that ends before `end` (end[-1] is the 0 of the
+// nearest), counted back from `end` and never before `begin`; nullptr when
+// no line starts in [begin, end) after a 0. *count says how many were found
+// behind 0 bytes; a line starting at `begin` itself is the caller's to count.
+char* linesBack(char* begin, char* end, long n, long* count) {
+  long seen = 0;
+  char* p = end - 1;  // the nearest line's own 0 is not a boundary
+  char* lastWithEnds = nullptr;
+  while (p - begin >= stretch) {
+    int c = lineEndsIn(p - stretch);
+    if (seen + c >= n) break;
+    if (c > 0) lastWithEnds = p - stretch;
+    seen += c;
+    p -= stretch;
+  }
+  char* start = nullptr;
+  while (p > begin && seen < n) {
+    --p;
+    if (*p == 0) {
+      ++seen;
+      start = p + 1;
+    }
+  }
+  if (!start && lastWithEnds)
+    start = static_cast<char*>(std::memchr(lastWithEnds, 0, stretch)) + 1;
+  *count = seen;
+  return start;
+}
 
 // Scratch for text handed in from inside the window, which a spill may move.
 char lineScratch[textLineMax + 1];
@@ -133,15 +226,6 @@ void completeCurrentLine() {
   }
 }
 
-// Start of the line directly above the cursor, or nullptr when its beginning
-// is still in "down.$$$".
-char* lineAboveStart() {
-  char* end = w.gapStart - 1;  // its 0 byte
-  char* before = static_cast<char*>(memrchr(w.bufStart, 0, end - w.bufStart));
-  if (before) return before + 1;
-  return w.downBlocks > 0 ? nullptr : w.bufStart;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- input
@@ -204,32 +288,32 @@ char* readInput(char* dst, int n) {
   }
   if (e > s) w.inputLast = static_cast<uint8_t>(e[-1]);
 
-  // Forward, in place: runs of plain bytes are moved whole, lines longer
-  // than textLineMax get a line end of their own.
+  // Forward, in place: the output never passes the byte being read; lines
+  // longer than textLineMax get a line end of their own.
   char* out = dst;
   long run = w.inputRun;
-  *e = 0;  // stops the scan; e lies inside the area, before dst + n
   for (char* r = s; r < e;) {
-    size_t span = std::strcspn(r, "\r\n");
-    while (span > 0) {
-      long take = std::min<long>(static_cast<long>(span), textLineMax - run);
-      if (take == 0) {
+    if (e - r >= 16 && run + 16 <= textLineMax) {
+      Bytes16 v = load16(r);
+      int plain = firstLane((v == '\r') | (v == '\n') | (v == 0));
+      // Storing all sixteen is safe once the output lags the input by as much.
+      if (out + 16 <= r) std::memcpy(out, &v, sizeof v);
+      else std::memmove(out, r, plain);
+      out += plain;
+      r += plain;
+      run += plain;
+      if (plain == 16) continue;
+    } else if (*r != '\r' && *r != '\n' && *r != 0) {
+      if (run == textLineMax) {
         *out++ = 0;
         run = 0;
-        continue;
       }
-      std::memmove(out, r, take);
-      out += take;
-      r += take;
-      span -= take;
-      run += take;
-    }
-    if (r >= e) break;
-    if (*r == '\r' && r + 1 < e && r[1] == '\n') {
-      ++r;
+      *out++ = *r++;
+      ++run;
       continue;
     }
-    *out++ = 0;  // LF, a lone CR, or a 0 byte
+    if (*r == '\r' && r + 1 < e && r[1] == '\n') ++r;
+    *out++ = 0;  // LF, CR LF, a lone CR, or a 0 byte
     run = 0;
     ++r;
   }
@@ -335,17 +419,22 @@ void spillBottom() {
 
 // ---------------------------------------------------------------- moving
 
+// Both moves take every complete line in the window at once: the same bytes
+// end in the same places as line by line, with one copy instead of many.
 long lineDown(long n) {
   completeCurrentLine();
   while (n > 0 && w.lineStart != w.bufEnd) {
-    long len = static_cast<long>(std::strlen(w.lineStart)) + 1;
+    long count;
+    char* to = afterLineEnds(w.lineStart, w.bufEnd, n, &count);
+    if (!to) break;  // cannot happen: the current line is complete
+    long len = to - w.lineStart;
     if (w.gapStart != w.lineStart) {
       std::memmove(w.gapStart, w.lineStart, len);
-      marksMove(w.lineStart, w.lineStart + len, w.gapStart - w.lineStart);
+      marksMove(w.lineStart, to, w.gapStart - w.lineStart);
     }
     w.gapStart += len;
     w.lineStart += len;
-    --n;
+    n -= count;
     completeCurrentLine();
   }
   return n;
@@ -357,7 +446,12 @@ long lineUp(long n) {
       if (fillAbove() != 0) break;
       continue;
     }
-    char* p = lineAboveStart();
+    long count;
+    char* p = linesBack(w.bufStart, w.gapStart, n, &count);
+    if (count < n && w.downBlocks == 0) {
+      p = w.bufStart;  // the first line of the text
+      ++count;
+    }
     if (!p) {
       if (fillAbove() != 0) break;
       continue;
@@ -370,7 +464,7 @@ long lineUp(long n) {
     }
     w.lineStart = to;
     w.gapStart = p;
-    --n;
+    n -= count;
   }
   return n;
 }

@@ -206,6 +206,18 @@ bool isWorkFileName(const char* name) {
   return false;
 }
 
+void workStartWriteback(int slot, long from, long length) {
+#ifdef __linux__
+  if (!armed[slot]) return;
+  int fd = open(hostPaths[slot], O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);  // a hint: its result changes nothing
+  close(fd);
+#else
+  (void)slot, (void)from, (void)length;
+#endif
+}
+
 int syncFile(const char* name) {
   char host[hostPathSize];
   if (hostPath(name, host) < 0) return -1;

@@ -31,6 +31,9 @@ bool sameFileName(const char* a, const char* b);
 // Whether a DOS name designates one of the work files.
 bool isWorkFileName(const char* name);
 
+// Starts writing [from, from + length) of the slot's file to the disk and
+// returns at once, so that a later syncFile has less left to wait for.
+void workStartWriteback(int slot, long from, long length);
 // Flushes a file (by DOS name) and its directory to the disk; 0 or -1.
 int syncFile(const char* name);
 // Replaces the file `to` by `from` in one step, keeping `to`'s permission

@@ -11,12 +11,23 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 int published_fd = -1;
 uint8_t* published_map = nullptr;
 int published_size = 0;
+dev_t published_dev = 0;
+ino_t published_ino = 0;
+
+// The published descriptor is still the mapping's own: nobody closed it, and
+// its number was not taken by another file since.
+bool published_fd_intact() {
+  struct stat st;
+  return published_fd >= 0 && fstat(published_fd, &st) == 0 && st.st_dev == published_dev &&
+         st.st_ino == published_ino;
+}
 
 // A decimal number of digits only; anything else (sign, blank, overflow) is −1.
 long parse_number(const char* s, long max) {
@@ -70,7 +81,8 @@ int copy_from(int fd, long offset, void* dest, int count) {
 
 uint8_t* handover_publish(const void* block, int size) {
   if (block == nullptr || size <= 0) return nullptr;
-  if (published_map != nullptr && published_size == size) {
+  bool same_size = published_map != nullptr && published_size == size;
+  if (same_size && published_fd_intact()) {
     std::memmove(published_map, block, size);
     return published_map;
   }
@@ -80,16 +92,22 @@ uint8_t* handover_publish(const void* block, int size) {
     close(fd);
     return nullptr;
   }
-  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // The block may be the old mapping itself; and a block published again keeps
+  // its address, so the live pointer its owner works on stays good.
+  std::vector<uint8_t> bytes(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + size);
+  void* where = same_size ? published_map : nullptr;
+  void* map = mmap(where, size, PROT_READ | PROT_WRITE, MAP_SHARED | (where ? MAP_FIXED : 0), fd, 0);
   if (map == MAP_FAILED) {
     close(fd);
     return nullptr;
   }
-  std::memcpy(map, block, size);
-  if (published_map != nullptr) {
-    munmap(published_map, published_size);
-    close(published_fd);
-  }
+  std::memcpy(map, bytes.data(), size);
+  if (published_map != nullptr && !where) munmap(published_map, published_size);
+  if (published_fd_intact()) close(published_fd);
+  struct stat st;
+  fstat(fd, &st);
+  published_dev = st.st_dev;
+  published_ino = st.st_ino;
   published_fd = fd;
   published_map = static_cast<uint8_t*>(map);
   published_size = size;
@@ -108,7 +126,8 @@ int handover_read(const char* offset_arg, const char* segment_arg, void* dest, i
   if (fd < 0) return -1;
   int r = copy_from(fd, offset, dest, count);
   // Never kept: this program's own children get nothing they could write through.
-  if (fd > 2) {
+  // A block this program published itself keeps its descriptor for its children.
+  if (fd > 2 && !(fd == published_fd && published_fd_intact())) {
     if (r == 0)
       close(fd);
     else

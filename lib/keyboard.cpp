@@ -17,6 +17,7 @@ struct ScriptedKey {
 bool script_active = false;
 std::deque<ScriptedKey> script;
 int exhausted_reads = 0;
+long exhausted_polls = 0;
 uint16_t pushed_back = 0;  // a key the poll took from the terminal, not yet read
 
 bool script_key_ready() { return !script.empty() && script.front().tick <= bios_ticks(); }
@@ -26,6 +27,7 @@ void kbd_script_start() {
   script_active = true;
   script.clear();
   exhausted_reads = 0;
+  exhausted_polls = 0;
 }
 
 void kbd_script_push(uint16_t code) { script.push_back({0, code}); }
@@ -71,12 +73,33 @@ uint16_t kbd_get() {
 int kbd_poll() {
   if (script_active) {
     if (script_key_ready()) return 1;
+    // A program that polls on after its script has run out would spin for ever.
+    if (script.empty() && ++exhausted_polls > 1000000) {
+      std::fputs("key script exhausted: the program keeps polling for keys\n", stderr);
+      std::abort();
+    }
     tick_wait();
     return 0;
   }
   if (pushed_back) return 1;
   screen_flush();
   int k = term_read_key(55);
+  if (k < 0) return 0;
+  pushed_back = static_cast<uint16_t>(k);
+  return 1;
+}
+
+int kbd_ready() {
+  if (script_active) return kbd_poll();
+  if (pushed_back) return 1;
+  // The screen follows about once a tick; diffing it before every check would cost more than the work.
+  static uint32_t last_flush = 0;
+  uint32_t now = bios_ticks();
+  if (now != last_flush) {
+    last_flush = now;
+    screen_flush();
+  }
+  int k = term_read_key(0);
   if (k < 0) return 0;
   pushed_back = static_cast<uint16_t>(k);
   return 1;

@@ -10,6 +10,10 @@ uint16_t kbd_get();
 // Is a key waiting? Waits up to about one tick for one, so polling loops never
 // spin a processor core (DOS function 0x0B).
 int kbd_poll();
+// Is a key waiting? Answers at once, for loops that do real work between
+// checks (a print run asks before every line). With a key script it moves the
+// fake clock one tick, as kbd_poll does, so scripted time still passes.
+int kbd_ready();
 // Drops every key waiting (DOS function 0x0C).
 void kbd_flush();
 

@@ -128,9 +128,9 @@ int term_read_key(int timeout_ms) {
     } else if (deadline < 0) {
       wait = -1;
     } else {
+      // A time that is up still looks once at what has arrived (a zero timeout is a check).
       long long left = deadline - now_ms();
-      if (left <= 0) return -1;
-      wait = static_cast<int>(left);
+      wait = left > 0 ? static_cast<int>(left) : 0;
     }
     if (!read_some(wait) && key_decoder_holding(decoder)) {
       k = key_decoder_next(decoder, true);

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tests/support/tmux.h"
@@ -90,21 +95,47 @@ TEST(Terminal, MonochromeDisplayShowsTheMdaReading) {
   EXPECT_EQ(cells[10][0].glyph, " ") << "black on black shows nothing";
 }
 
+// User and system time a process has used, in clock ticks.
+long cpu_ticks(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::stringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> f; ++i) {
+    if (i == 14) utime = std::atol(f.c_str());
+    if (i == 15) {
+      stime = std::atol(f.c_str());
+      break;
+    }
+  }
+  return utime + stime;
+}
+
 TEST(Terminal, KilledProgramLeavesTheTerminalAsBefore) {
   REQUIRE_TMUX();
-  TmuxSession s;
-  ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c",
-                           "stty -a > before.txt; \"$0\" - pid.txt; stty -a > after.txt; echo finished",
-                           glyph_tool}),
-            0);
-  ASSERT_TRUE(tmux_wait_for(s, "ready")) << tmux_screen(s);
-  int pid = std::atoi(tmux_wait_file(s, "pid.txt").c_str());
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  ASSERT_TRUE(tmux_wait_for(s, "finished")) << tmux_screen(s);
-  EXPECT_FALSE(tmux_file(s, "before.txt").empty());
-  EXPECT_EQ(tmux_file(s, "after.txt"), tmux_file(s, "before.txt"));
-  EXPECT_EQ(tmux_screen(s).find("ready"), std::string::npos) << "the main screen is back";
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+    SCOPED_TRACE(::testing::Message() << "signal " << sig);
+    TmuxSession s;
+    ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c",
+                             "stty -a > before.txt; \"$0\" - pid.txt; stty -a > after.txt; echo finished; sleep 30",
+                             glyph_tool}),
+              0);
+    ASSERT_TRUE(tmux_wait_for(s, "ready")) << tmux_screen(s);
+    int pid = std::atoi(tmux_wait_file(s, "pid.txt").c_str());
+    ASSERT_GT(pid, 0);
+    if (sig == SIGTERM) {
+      // Waiting for a key costs no processor time.
+      long before = cpu_ticks(pid);
+      usleep(1000000);
+      EXPECT_LT(cpu_ticks(pid) - before, sysconf(_SC_CLK_TCK) / 20);
+    }
+    ASSERT_EQ(kill(pid, sig), 0);
+    ASSERT_TRUE(tmux_wait_for(s, "finished")) << tmux_screen(s);
+    EXPECT_FALSE(tmux_file(s, "before.txt").empty());
+    EXPECT_EQ(tmux_file(s, "after.txt"), tmux_file(s, "before.txt"));
+    EXPECT_EQ(tmux_screen(s).find("ready"), std::string::npos) << "the main screen is back";
+  }
 }
 
 TEST(Terminal, CtrlCEndsTheCommandNotItsParent) {
@@ -139,6 +170,64 @@ TEST(Terminal, CommandOutputStaysOnViewUntilTheProgramDrawsAgain) {
   EXPECT_TRUE(tmux_wait_for(s, "ready", 1000)) << tmux_screen(s);
   EXPECT_EQ(tmux_screen(s).find("command-output"), std::string::npos);
   tmux_keys(s, "Escape");
+  EXPECT_EQ(tmux_wait_exit(s), 0);
+}
+
+// The codes the key tool shows on rows 14–21, in order, blank-separated.
+std::string shown_codes(TmuxSession& s) {
+  std::string screen = tmux_screen(s), codes, line;
+  std::stringstream lines(screen);
+  for (int row = 0; std::getline(lines, line); ++row) {
+    if (row < 14 || row > 21) continue;
+    std::stringstream words(line);
+    for (std::string w; words >> w;) codes += (codes.empty() ? "" : " ") + w;
+  }
+  return codes;
+}
+
+bool wait_for_codes(TmuxSession& s, const std::string& want) {
+  for (int i = 0; i < 250; ++i) {
+    if (shown_codes(s).size() >= want.size()) break;
+    usleep(20000);
+  }
+  return shown_codes(s) == want;
+}
+
+// Keys as tmux sends them (xterm's forms) reach the program as the BIOS codes
+// the editor's default key tables are indexed by.
+TEST(Terminal, KeysArriveAsTheirBiosCodes) {
+  REQUIRE_TMUX();
+  TmuxSession s;
+  ASSERT_EQ(tmux_start(s, {glyph_tool, "--keys", "printf '\\033>'"}), 0);
+  ASSERT_TRUE(tmux_wait_for(s, "keys:")) << tmux_screen(s);
+  struct Key { const char* tmux; const char* code; };
+  const Key keys[] = {
+      {"F1", "3B00"}, {"S-F1", "5400"}, {"C-F5", "6200"}, {"M-F1", "6800"}, {"M-F10", "7100"},
+      {"Home", "4700"}, {"C-Home", "7700"}, {"C-Right", "7400"}, {"C-End", "7500"}, {"PgDn", "5100"},
+      {"DC", "5300"}, {"IC", "5200"}, {"C-Left", "7300"}, {"F10", "4400"}, {"BTab", "0F00"},
+      {"Enter", "1C0D"}, {"C-j", "1C0A"}, {"BSpace", "0E08"}, {"C-h", "0E7F"},
+      {"C-c", "2E03"}, {"C-s", "1F13"}, {"C-z", "2C1A"}, {"C-q", "1011"}, {"KP-", "4A2D"}, {"KP+", "4E2B"},
+      {"KP*", "372A"}, {"M--", "8200"}, {"M-x", "2D00"}, {"M-в", "2000"}, {"M-Я", "2C00"},
+      {"Escape", "011B"}, {"5", "0635"},  // Escape then a digit: the repeater, never Alt+5
+  };
+  std::string want;
+  for (const Key& k : keys) {
+    tmux_keys(s, k.tmux);
+    want += (want.empty() ? "" : " ") + std::string(k.code);
+  }
+  tmux_type(s, "вЯё");  // typed Cyrillic: CP866 bytes on the Russian layout's keys (ё as е)
+  want += " 20A2 2C9F 14A5";
+  EXPECT_TRUE(wait_for_codes(s, want)) << tmux_screen(s);
+
+  // A child that switches the keypad back to numeric: the program's key modes
+  // come back with the terminal.
+  tmux_keys(s, "M-c");
+  want += " 2E00";
+  ASSERT_TRUE(wait_for_codes(s, want)) << tmux_screen(s);  // shown once the program is back
+  tmux_keys(s, "KP- KP+");
+  want += " 4A2D 4E2B";
+  EXPECT_TRUE(wait_for_codes(s, want)) << tmux_screen(s);
+  tmux_keys(s, "Escape Escape");
   EXPECT_EQ(tmux_wait_exit(s), 0);
 }
 

@@ -130,4 +130,36 @@ TEST(Handover, PublishedBlockIsSharedAndTheTailRightAligned) {
   EXPECT_EQ(live[100], static_cast<uint8_t>(bytes[100]));
 }
 
+// A program that reads a block and publishes blocks in one process (the archive
+// does both; so do tests) always hands its children a live descriptor.
+TEST(Handover, PublishAndReadInOneProcessStaySound) {
+  std::string bytes = pattern(1044);
+  uint8_t* live = handover_publish(bytes.data(), 1044);
+  ASSERT_NE(live, nullptr);
+  std::string seg = std::to_string(handover_fd());
+  char dest[14];
+  ASSERT_EQ(handover_read("208", seg.c_str(), dest, 14), 0);
+  EXPECT_TRUE(is_open(handover_fd())) << "reading its own block must not close it";
+
+  // Closed behind its back, its number taken by another file: published anew,
+  // at the same address, and the other file left alone.
+  close(handover_fd());
+  std::string path = temp_file("other");
+  int other = open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(std::to_string(other), seg);
+  live[0] = 'Q';
+  EXPECT_EQ(handover_publish(live, 1044), live);
+  ASSERT_NE(handover_fd(), other);
+  EXPECT_TRUE(is_open(other));
+  char copy[1044];
+  ASSERT_EQ(handover_read_keep("0", std::to_string(handover_fd()).c_str(), copy, 1044, nullptr), handover_fd());
+  EXPECT_EQ(copy[0], 'Q');
+  EXPECT_EQ(std::string(copy + 1, 1043), bytes.substr(1));
+  char mark = 'W';
+  ASSERT_EQ(pwrite(handover_fd(), &mark, 1, 5), 1);
+  EXPECT_EQ(live[5], 'W') << "the live copy is the new descriptor's mapping";
+  close(other);
+  unlink(path.c_str());
+}
+
 }  // namespace

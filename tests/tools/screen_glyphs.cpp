@@ -3,6 +3,9 @@
 // the first argument through the command processor (then waits for a key, as the
 // shell does), "b" rings the bell. With a
 // second argument it writes its process id to that file once drawn.
+// With the first argument "--keys" it shows the code of every key it receives
+// instead, as four hex digits on rows 14–21, and ends on two Escapes in a row;
+// Alt+C then runs the second argument through the command processor.
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,12 +49,35 @@ void draw() {
   cur_set(24, 6);
   cur_shape(1);
 }
+
+// Each key's code, sixteen to a row, so a test reads what the decoder made of
+// the terminal's bytes.
+[[noreturn]] void show_key_codes(const char* command) {
+  vid_text(13, 0, "keys:"_t, 0x07);
+  uint16_t previous = 0;
+  for (int n = 0;; ++n) {
+    uint16_t k = kbd_wait();
+    if (k == 0x011B && previous == 0x011B) break;
+    previous = k;
+    if (k == 0x2E00 && command) proc_command(command);
+    if (n == 16 * 8) {
+      vid_scroll_up(14, 0, 21, 79, 0, 0x07);
+      n = 0;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", k);
+    vid_text(14 + n / 16, (n % 16) * 5, hex, 0x07);
+  }
+  scr_reset();
+  platform_exit(0);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (platform_start() != 0) return 2;
   draw();
   screen_flush();
+  if (argc > 1 && std::string(argv[1]) == "--keys") show_key_codes(argc > 2 ? argv[2] : nullptr);
   if (argc > 2) {
     if (FILE* f = std::fopen(argv[2], "w")) {
       std::fprintf(f, "%d\n", static_cast<int>(getpid()));
