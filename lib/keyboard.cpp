@@ -60,6 +60,8 @@ uint16_t kbd_wait() {
   for (;;) {
     int k = term_read_key(-1);
     if (k >= 0) return static_cast<uint16_t>(k);
+    // A program waiting for a key that can never come would wait for ever.
+    if (term_input_lost() && platform_has_terminal()) platform_hangup();
   }
 }
 

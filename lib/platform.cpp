@@ -236,6 +236,12 @@ void platform_exit(int code) {
   std::exit(code);
 }
 
+void platform_hangup() {
+  if (signal_cleanup) signal_cleanup();
+  platform_stop();
+  std::_Exit(128 + SIGHUP);
+}
+
 bool platform_has_terminal() { return active; }
 
 void platform_set_signal_cleanup(void (*cleanup)()) { signal_cleanup = cleanup; }

@@ -14,6 +14,9 @@ void platform_stop();
 // A program's own clean-up (its work files) for the ways out through a signal:
 // run first in the handler, so it must be async-signal-safe.
 void platform_set_signal_cleanup(void (*cleanup)());
+// The terminal is gone for good (a hang-up that arrived as no signal): the
+// program's clean-up runs and it ends as a hang-up would end it.
+[[noreturn]] void platform_hangup();
 // True while the terminal is in use (false in in-process tests: headless).
 bool platform_has_terminal();
 

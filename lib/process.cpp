@@ -78,12 +78,14 @@ int run_child(const std::string& path, const std::vector<std::string>& args, boo
   std::string dir = current_host_dir();
   int block_fd = handover_fd();
 
-  platform_suspend();
+  // Ignored for as long as the terminal is in its normal mode, so a Ctrl+C
+  // typed just before the child starts or just after it ends spares the parent.
   struct sigaction ignore {}, old_int, old_quit;
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  platform_suspend();
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -109,10 +111,10 @@ int run_child(const std::string& path, const std::vector<std::string>& args, boo
       else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
     }
   }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
   if (show_output) platform_resume_showing_output();
   else platform_resume();
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
   return code;
 }
 

@@ -31,5 +31,7 @@ const char* term_input_disable_sequence();
 // Reads the next key from the terminal, waiting up to `timeout_ms` (−1: for
 // ever); returns its BIOS code or −1 when none came.
 int term_read_key(int timeout_ms);
+// True once the terminal has hung up: no key will ever come.
+bool term_input_lost();
 // Drops pending terminal input.
 void term_drop_input();

@@ -140,6 +140,8 @@ int term_read_key(int timeout_ms) {
   }
 }
 
+bool term_input_lost() { return terminal_gone; }
+
 void term_drop_input() {
   if (input_fd >= 0 && !terminal_gone) {
     tcflush(input_fd, TCIFLUSH);

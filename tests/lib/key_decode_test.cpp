@@ -3,6 +3,7 @@
 #include "lib/key_decode.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
@@ -404,6 +405,19 @@ TEST(TermInput, ReadsKeysFromTheTerminal) {
   EXPECT_EQ(term_read_key(1000), 0x20A2);
   EXPECT_EQ(term_read_key(1000), KEY_F1);
   EXPECT_EQ(term_read_key(1000), KEY_ENTER);
+  EXPECT_EQ(term_read_key(0), -1);
+}
+
+TEST(TermInput, CheckWithoutWaitingSeesAWaitingKey) {
+  setenv("TERM", "xterm", 1);
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  EXPECT_EQ(term_read_key(0), -1);
+  pty.send("x\x1b[1;5D");
+  pollfd p{pty.slave, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  EXPECT_EQ(term_read_key(0), 0x2D78);
+  EXPECT_EQ(term_read_key(0), KEY_CTRL_LEFT);
   EXPECT_EQ(term_read_key(0), -1);
 }
 

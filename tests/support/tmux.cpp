@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,8 +42,14 @@ int run_tmux(const std::vector<std::string>& args, std::string* out = nullptr) {
   posix_spawn_file_actions_adddup2(&fa, pipe_fds[1], 1);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  // The sandbox's own settings only: none of the caller's TARVEL_* variables
+  // reach the server (and so the program), nor an enclosing tmux's.
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TARVEL_", 7) != 0 && std::strncmp(*e, "TMUX=", 5) != 0) env.push_back(*e);
+  env.push_back(nullptr);
   pid_t pid;
-  int rc = posix_spawnp(&pid, "tmux", &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, "tmux", &fa, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&fa);
   close(pipe_fds[1]);
   if (rc != 0) {

@@ -32,9 +32,10 @@ struct TmuxCell {
 
 bool tmux_available();
 
-// Starts `argv` (executed directly) in a new server. TARVEL_DRIVES is set to
-// "C=<sandbox>" unless `env` ("NAME=value" entries) sets it; `env` entries are
-// added to the program's environment. The pane stays after the program ends,
+// Starts `argv` (executed directly) in a new server, without the caller's
+// TARVEL_* variables. TARVEL_DRIVES is set to "C=<sandbox>" unless `env`
+// ("NAME=value" entries) sets it; `env` entries are added to the program's
+// environment. The pane stays after the program ends,
 // so its last screen and exit status can be read. 0 or −1.
 int tmux_start(TmuxSession& s, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                int cols = 80, int rows = 25);
