@@ -76,13 +76,15 @@ void pageDown() {
 void textStart() {
   if (editor.lineNumber == 1 && cursorOffset() == 0) return;
   if (editor.editFlags & flagDocument) {
-    // The numbering starts afresh before the top is reached: stepUp there puts
-    // the hidden lines back above and counts their headings.
-    for (int& c : display.headingCounters) c = 0;
-    display.pendingHeading = 0;
     while (stepUp() == 0) {
     }
-    if (!formatHidden()) passDown();
+    // The numbering starts afresh from the headings among the leading lines.
+    for (int& c : display.headingCounters) c = 0;
+    display.pendingHeading = 0;
+    if (formatHidden())
+      passLeadingLines();
+    else
+      passDown();
   } else {
     lineUp(LONG_MAX);
   }

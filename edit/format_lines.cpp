@@ -171,13 +171,30 @@ int stepUp() {
   if (!(editor.editFlags & flagDocument)) return lineUp(1) ? 1 : 0;
   display.pendingHeading = 0;
   bool hidden = formatHidden();
+  // Above the first text line there are only hidden lines (the leading lines):
+  // the cursor then stays where it was, with the borders and numbers it had.
+  // Passing them down again would rewrite the format block out of its order.
+  int16_t left = docFormat.leftBorder, right = docFormat.rightBorder, red = docFormat.redLine;
+  int counters[6];
+  std::memcpy(counters, display.headingCounters, sizeof counters);
+  int stale = display.rulerStale;
+  long moved = 0;
   for (;;) {
     if (currentIsFormat()) undoFormat();
     if (lineUp(1) != 0) {
-      // Only hidden lines above: they go back above the cursor.
-      if (hidden && currentIsFormat()) passDown();
+      lineDown(moved);
+      docFormat.leftBorder = left;
+      docFormat.rightBorder = right;
+      docFormat.redLine = red;
+      std::memcpy(display.headingCounters, counters, sizeof counters);
+      if (stale && !display.rulerStale) {
+        buildRuler();
+        showRuler();
+      }
+      display.rulerStale = stale;
       return 1;
     }
+    ++moved;
     if (!hidden || !currentIsFormat()) return 0;
   }
 }

@@ -1,4 +1,5 @@
 // Key names in the editor's own notation: "<УПР /F1>", "<ДОП/Q>", "<\x11─┘>".
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -52,7 +53,11 @@ std::string extendedName(uint8_t scan) {
     case 0x74: return ctrlPrefix + named(0x4D);
   }
   if (scan >= 0x78 && scan <= 0x83) return std::string(altPrefix) + altDigits[scan - 0x78];
-  auto fkey = [](int n) { return "F" + std::to_string(n); };
+  auto fkey = [](int n) {
+    char name[4];
+    std::snprintf(name, sizeof name, "F%d", n);
+    return std::string(name);
+  };
   if (scan >= 0x3B && scan <= 0x44) return fkey(scan - 0x3B + 1);
   if (scan >= 0x54 && scan <= 0x5D) return shiftPrefix + fkey(scan - 0x54 + 1);
   if (scan >= 0x5E && scan <= 0x67) return ctrlPrefix + fkey(scan - 0x5E + 1);

@@ -42,7 +42,7 @@ void showFixed() {
   showText("Колонка"_t, 0, 34, a);
   // The name is cut at the screen's edge.
   char name[screen_cols - 65 + 1] = {};
-  std::strncpy(name, editor.outputName, sizeof name - 1);
+  std::memcpy(name, editor.outputName, strnlen(editor.outputName, sizeof name - 1));
   showText(name, 0, 65, a);
 }
 }  // namespace

@@ -11,12 +11,13 @@ bool moveUp();
 // Obeys the format lines at the cursor after a move downwards; in hidden mode
 // moves them above the cursor. Renumbers a heading line after a .35 line.
 void passDown();
-// At start, on the first line below a document's leading lines: the heading
-// lines among them are counted (opening moves such lines above the format
-// block), then passDown.
+// On the first line below a document's leading lines (at start, and back at
+// the top): the heading lines among them are counted (opening moves such lines
+// above the format block), then passDown.
 void passLeadingLines();
 // One line up, undoing the format lines left upwards; in hidden mode skips
-// format lines. Returns 1 at the top of the text.
+// format lines. Returns 1 at the top of the text (in hidden mode also when only
+// hidden lines are above: the cursor then stays, its state unchanged).
 int stepUp();
 
 // True when format lines are hidden (a document with bit 0x0080 off).

@@ -16,6 +16,10 @@
 #include "edit/work_files.h"
 #include "lib/dos.h"
 #include "lib/text.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+static double T(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 namespace {
 
@@ -49,7 +53,7 @@ SaveRun run;
 int outHandle = -1;
 // "out.$$$" goes to the disk while it is still being written: its fsync then
 // waits for little more than the last stretch.
-constexpr long writebackStretch = 2L << 20;
+constexpr long writebackStretch = 1024L << 10;
 long writebackFrom = 0;
 bool recovering = false;  // inside the disk-full dialogue
 char sideArea[2 * swapBlockSize];  // the recovery's own area, when the window has no room
@@ -370,7 +374,9 @@ void diskFull() {
 }
 
 int textSaveToOutput() {
+  double t0=T();
   if (textSave() < 0) diskFull();
+  double t1=T();
   if (dos_close(outHandle) < 0) {
     outHandle = -1;
     diskFull();
@@ -378,10 +384,12 @@ int textSaveToOutput() {
   outHandle = -1;
   // The whole text is in "out.$$$" now; the swap files go while the disk
   // still writes it.
-  closeSwapFiles();
+  if (!getenv("LATEUNLINK")) closeSwapFiles();
+  double t2=T();
   const char* out = workName(workOut);
   workStartWriteback(workOut, writebackFrom, 0);
   int failed = syncFile(out);
+  double t3=T();
   if (!failed && editor.hasInput && (editor.config.editorFlags & 0x02) &&
       sameFileName(editor.inputName, editor.outputName)) {
     char bak[editorNameSize + 8];
@@ -389,6 +397,7 @@ int textSaveToOutput() {
     failed = keepBackup(editor.inputName, bak);
   }
   if (!failed) failed = replaceFile(out, editor.outputName);
+  fprintf(stderr,"write %.3f unlink %.3f fsync %.3f rename %.3f\n",t1-t0,t2-t1,t3-t2,T()-t3);
   if (failed) {
     workKeep(workOut);
     closeSwapFiles();

@@ -60,7 +60,10 @@ void splitHere() {
 void newLine() {
   if (editor.editFlags & flagReplace) {
     if (atTextEnd()) return;
+    // A movement: passing a border line shows the new borders on the ruler.
+    display.rulerStale = 1;
     if (cursorLineDown()) editor.cursorCol = leftBorder();
+    display.rulerStale = 0;
     return;
   }
   if (atTextEnd()) {

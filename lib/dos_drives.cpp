@@ -33,9 +33,9 @@ void map_drive(int drive, const std::string& path, const std::string& label) {
 }
 
 // Parses "C=/srv/c;D=/home/u/tarvel|ARCHIV01"; returns the letters in order.
-std::vector<int> parse_table(const char* spec) {
+std::vector<int> parse_table(const char* drive_map) {
   std::vector<int> order;
-  std::string s = spec ? spec : "";
+  std::string s = drive_map ? drive_map : "";
   size_t pos = 0;
   while (pos <= s.size()) {
     size_t end = s.find(';', pos);

@@ -190,3 +190,81 @@ TEST(Display, LineNumberBeyond32767) {
   EXPECT_EQ(screen_span(0, 19, 15), "Строка    1    ");
   editorFinish();
 }
+
+namespace {
+// The numbers of the format lines of a saved file, in their order.
+std::vector<std::string> formatLineHeads(const std::string& file) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < file.size()) {
+    size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) break;
+    if (file[at] == '.') out.push_back(file.substr(at, 3));
+    at = end + 2;
+  }
+  return out;
+}
+}  // namespace
+
+// Opening moves a heading line that follows the format block above it; going
+// back to the top, Up on the first line and a help page must all leave the
+// numbering as it is, and the format block in its order.
+TEST(Display, HeadingNumbersSurviveTheTopAndTheHelp) {
+  EditSession s;
+  s.put("A.TXT", ".01240\r\n.351\r\nA\r\n.351\r\nB\r\n.351\r\nC\r\n\x1a");
+  ASSERT_EQ(openEditor({"A.TXT", "A.TXT", "0"}), 0);
+  EXPECT_EQ(screen_span(2, 0, 9), "     1. A") << "numbered at the first screen";
+  runKeys(std::string("Down Down Ctrl+Home Up Up") + quit);
+  EXPECT_EQ(editor.lineNumber, 1);
+  EXPECT_EQ(screen_span(3, 0, 9), "     2. B");
+  runKeys(std::string("Down Down F1 Enter Down") + save);
+  editorFinish();
+  std::string file = s.get("A.TXT");
+  EXPECT_EQ(textLines(file), (std::vector<std::string>{"     1. A", "     2. B", "     3. C"}));
+  EXPECT_EQ(formatLineHeads(file), (std::vector<std::string>{".01", ".18", ".35", ".21", ".23", ".24", ".25", ".26",
+                                                              ".27", ".30", ".22", ".28", ".35", ".35"}));
+}
+
+// The ruler shows the borders at the cursor: not those of the line drawn below
+// it on the bottom row, and it follows Enter in replace mode across a border.
+TEST(Display, RulerFollowsTheCursorNotTheLineBelow) {
+  EditSession s;
+  std::string doc = ".01240\r\n";
+  for (int i = 1; i <= 23; ++i) doc += "L" + std::to_string(i) + "\r\n";
+  s.put("A.TXT", doc + ".2560/68\r\nL24\r\nL25\r\n\x1a");
+  ASSERT_EQ(openEditor({"A.TXT", "A.TXT", "0"}), 0);
+  runKeys(std::string("Esc \"22\" Down") + quit);
+  ASSERT_EQ(currentLine(), "L23");
+  EXPECT_EQ(screen_span(24, 0, 3), "L24");
+  EXPECT_EQ(screen_span(1, 60, 8), "....5..П");
+  runKeys(std::string("Ins Enter") + quit);
+  EXPECT_EQ(currentLine(), "L24");
+  EXPECT_EQ(screen_span(1, 59, 1), "П");
+  runKeys(std::string("Up") + quit);
+  EXPECT_EQ(screen_span(1, 67, 1), "П");
+  editorFinish();
+}
+
+// Words: letters are Latin, А–Я, а–п and р–я at both their places; digits and
+// punctuation separate. Character moves stop at the line's ends.
+TEST(Display, CursorMovesWithinALine) {
+  // "пр" (р at 0xE0), "с" at its other place 0xB1, " 12 ", "ят", ", ab"
+  const std::string line = "\xAF\xE0\xB1 12 \xEF\xE2, ab";
+  struct Case {
+    const char* keys;
+    int column;
+  } cases[] = {
+      {"Ctrl+Right", 8},           {"Ctrl+Right Ctrl+Right", 12}, {"Esc \"3\" Ctrl+Right", 14},
+      {"End Ctrl+Left", 12},       {"End Esc \"2\" Ctrl+Left", 8}, {"End Esc \"3\" Ctrl+Left", 1},
+      {"Left", 1},                 {"End Right", 14},              {"Esc \"20\" Right", 14},
+      {"Esc \"5\" Right Home", 1}, {"Right Esc \"9\" Left", 1},
+  };
+  for (const Case& c : cases) {
+    EditSession s;
+    s.put("A.TXT", line + "\r\n\x1a");
+    ASSERT_EQ(openEditor({"A.TXT", "A.TXT", "0"}), 0);
+    runKeys(std::string(c.keys) + quit);
+    EXPECT_EQ(editor.cursorCol, c.column) << c.keys;
+    editorFinish();
+  }
+}

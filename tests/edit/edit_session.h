@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "edit/commands.h"
+#include "edit/dialogue.h"
 #include "edit/display.h"
 #include "edit/editor.h"
 #include "edit/text_window.h"
+#include "edit/typing.h"
+#include "lib/keyboard.h"
 #include "tests/support/harness.h"
 
 struct EditSession {
@@ -57,6 +61,23 @@ inline int openEditor(const std::vector<std::string>& args) {
 inline void runKeys(const std::string& script) {
   keys(script);
   editingLoop();
+}
+
+// Carries out a script as the editing loop does, without ending the editing,
+// so the status line stays on row 0 to be read.
+inline void runCommands(const std::string& script) {
+  keys(script);
+  while (kbd_script_left() > 0 || editor.pendingKey) {
+    int c = readCommand(1);
+    if (editor.repeatCount <= 0) continue;
+    if (!editor.isCommand) {
+      typeChar(static_cast<uint8_t>(c));
+      showStatus(1, 3);
+      placeTextCursor();
+    } else {
+      dispatchCommand(c);
+    }
+  }
 }
 
 // The current line as stored bytes.

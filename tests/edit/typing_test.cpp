@@ -177,3 +177,35 @@ TEST(Typing, LetterWithCyrillicWordCommands) {
   EXPECT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "Ctrl+Right Ctrl+BS" + std::string(save)), 0);
   EXPECT_EQ(s.get("A.TXT"), cp866("пример еще") + "\r\n\x1a");
 }
+
+// A row opened at the bottom scrolls the area up first (one scroll, no
+// repaint); the cursor never ends on the last row.
+TEST(Typing, OpeningARowAtTheBottomScrollsTheAreaFirst) {
+  std::string doc = ".01240\r\n";
+  for (int i = 1; i <= 40; ++i) doc += "L" + std::to_string(i) + cp866(" слово слово слово слово слово слово слово") + "\r\n";
+  struct Case {
+    const char* keys;
+    int row;
+    const char* onRow22;
+    const char* onRow23;
+  } cases[] = {
+      {"Enter", 23, "L22 слово", ""},
+      {"\" один два три\"", 23, "L22 слово", "два три"},
+      {"Ctrl+Enter", 22, "L22 слово", ""},
+  };
+  for (const Case& c : cases) {
+    EditSession s;
+    s.put("A.TXT", doc + "\x1a");
+    ASSERT_EQ(openEditor({"A.TXT", "A.TXT", "0"}), 0);
+    runCommands("Esc \"21\" Down End");
+    ASSERT_EQ(editor.cursorRow, 23);
+    screen.scroll_count = 0;
+    runCommands(c.keys);
+    EXPECT_EQ(editor.cursorRow, c.row) << c.keys;
+    EXPECT_EQ(screen.scroll_count, 1) << c.keys;
+    EXPECT_EQ(screen_span(22, 0, 9), c.onRow22) << c.keys;
+    EXPECT_EQ(screen_span(23, 0, 7), std::string(c.onRow23) + std::string(7 - utf8(cp866(c.onRow23)).size() + std::string(c.onRow23).size() - std::string(c.onRow23).size(), ' ')) << c.keys;
+    EXPECT_EQ(screen_span(24, 0, 3), "L23") << c.keys;
+    editorFinish();
+  }
+}

@@ -18,8 +18,8 @@ void mk(const std::string& rel) { ASSERT_EQ(mkdir((tree + "/" + rel).c_str(), 07
 void put(const std::string& rel, const std::string& bytes = "x") {
   std::ofstream(tree + "/" + rel, std::ios::binary) << bytes;
 }
-void drives(const std::string& spec, const std::string& working_dir) {
-  setenv("TARVEL_DRIVES", spec.c_str(), 1);
+void drives(const std::string& drive_map, const std::string& working_dir) {
+  setenv("TARVEL_DRIVES", drive_map.c_str(), 1);
   ASSERT_EQ(chdir((tree + "/" + working_dir).c_str()), 0) << working_dir;
   dos_init();
 }
@@ -187,7 +187,7 @@ TEST_F(DosNames, KeepsACurrentDirectoryPerDrive) {
 
 TEST_F(DosNames, StartsInTheDriveThatHoldsTheWorkingDirectory) {
   std::string overlapping = "C=" + tree + "/c;E=" + tree + "/c/sub;D=" + tree + "/d";
-  struct Case { std::string spec; const char* wd; int drive; const char* dir; } cases[] = {
+  struct Case { std::string drive_map; const char* wd; int drive; const char* dir; } cases[] = {
       {overlapping, "c/sub/deep", 4, "deep"},      // the longest mapping wins
       {overlapping, "c/Letters", 2, "Letters"},
       {overlapping, "d", 3, ""},
@@ -197,9 +197,9 @@ TEST_F(DosNames, StartsInTheDriveThatHoldsTheWorkingDirectory) {
       {"C=" + tree + "/c/inlink", "c/Letters", 2, ""},      // a root given through a link
   };
   for (const Case& c : cases) {
-    drives(c.spec, c.wd);
-    EXPECT_EQ(dos_get_drive(), c.drive) << c.spec << " " << c.wd;
-    EXPECT_EQ(cwd(0), c.dir) << c.spec << " " << c.wd;
+    drives(c.drive_map, c.wd);
+    EXPECT_EQ(dos_get_drive(), c.drive) << c.drive_map << " " << c.wd;
+    EXPECT_EQ(cwd(0), c.dir) << c.drive_map << " " << c.wd;
   }
 
   unsetenv("TARVEL_DRIVES");

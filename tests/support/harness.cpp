@@ -136,9 +136,9 @@ std::string sandbox_drives(const std::string& extra) {
   const char* dir = mkdtemp(tmpl);
   EXPECT_NE(dir, nullptr);
   std::string d = dir ? dir : "/tmp";
-  std::string spec = "C=" + d;
-  if (!extra.empty()) spec += ";" + extra;
-  setenv("TARVEL_DRIVES", spec.c_str(), 1);
+  std::string drive_map = "C=" + d;
+  if (!extra.empty()) drive_map += ";" + extra;
+  setenv("TARVEL_DRIVES", drive_map.c_str(), 1);
   EXPECT_EQ(chdir(d.c_str()), 0);
   dos_init();
   return d;
