@@ -76,6 +76,7 @@ void renumberCurrent(int level) {
   lineDelete(0, strip);
   lineInsert(0, prefix, prefixLen);
 }
+
 // A heading line of level n: its level restarts below it and counts one up.
 // Levels outside 1–5 are ignored, as the print program does.
 void countHeading(long n) {

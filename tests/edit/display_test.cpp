@@ -268,3 +268,64 @@ TEST(Display, CursorMovesWithinALine) {
     editorFinish();
   }
 }
+
+// Border lines typed by hand with values the opening checks would refuse: the
+// borders in use stay within a row image, and typing and drawing keep working.
+TEST(Display, HandTypedBordersAreClampedInUse) {
+  struct Case {
+    const char* line;
+    int left, right, red;
+  } cases[] = {
+      {".26300/1", 237, 239, 5},  {".260/1", 1, 68, 5},     {".25-4/68", 1, 3, 1},
+      {".251/68", 1, 3, 1},       {".27-9/5", 1, 68, 0},    {".27500/5", 1, 68, 66},
+      {".2532767/68", 1, 239, 5},
+  };
+  for (const Case& c : cases) {
+    EditSession s;
+    s.put("A.TXT", std::string(".01240\r\nfirst\r\n") + c.line + "\r\nsecond line of text\r\n\x1a");
+    ASSERT_EQ(openEditor({"A.TXT", "A.TXT", "0"}), 0);
+    runCommands("Down End Esc \"30\" \"w \" Tab Esc \"300\" Right Esc \"3\" Ctrl+Left Up Down");
+    EXPECT_EQ(leftBorder(), c.left) << c.line;
+    EXPECT_EQ(rightBorder(), c.right) << c.line;
+    EXPECT_EQ(redLineColumn(), c.red) << c.line;
+    EXPECT_LE(editor.cursorCol, 240) << c.line;
+    EXPECT_EQ(display.ruler[c.left - 1], 0x8B) << c.line;  // Л
+    editorFinish();
+  }
+}
+
+// Heading levels outside 1–5 (typed by hand) number nothing.
+TEST(Display, HeadingLevelsOutsideOneToFiveAreIgnored) {
+  EditSession s;
+  s.put("A.TXT", ".01240\r\nText\r\n.350\r\nA\r\n.356\r\nB\r\n.35-1\r\nC\r\n.351\r\nD\r\n\x1a");
+  ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "Ctrl+End Ctrl+Home" + std::string(save)), 0);
+  EXPECT_EQ(textLines(s.get("A.TXT")), (std::vector<std::string>{"Text", "A", "B", "C", "     1. D"}));
+}
+
+// Up on the first row scrolls the area down by one; a mark on the screen is
+// reached by moving the cursor alone.
+TEST(Display, UpAtTheTopRowScrollsAndANearMarkMovesOnlyTheCursor) {
+  EditSession s;
+  s.put("A.TXT", numberedLines(60));
+  ASSERT_EQ(openEditor({"A.TXT", "A.TXT", "0"}), 0);
+  runCommands("Esc \"30\" Down Esc \"22\" Up");
+  ASSERT_EQ(editor.cursorRow, 1);
+  ASSERT_EQ(editor.lineNumber, 9);
+  screen.scroll_count = 0;
+  runCommands("Up");
+  EXPECT_EQ(editor.cursorRow, 1);
+  ASSERT_EQ(screen.scroll_count, 1);
+  EXPECT_EQ(screen.scrolls[0].lines, -1);
+  EXPECT_EQ(screen_span(1, 0, 7), "Line 8 ");
+  EXPECT_EQ(screen_span(2, 0, 7), "Line 9 ");
+  runCommands("Esc \"3\" Down End F7 Esc \"6\" Down Home");
+  screen.scroll_count = 0;
+  runCommands("F8");
+  EXPECT_EQ(editor.cursorRow, 4);
+  EXPECT_EQ(editor.cursorCol, 8);
+  EXPECT_EQ(currentLine(), "Line 11");
+  EXPECT_EQ(screen_span(1, 0, 7), "Line 8 ") << "no redraw";
+  EXPECT_EQ(screen.scroll_count, 0);
+  EXPECT_EQ(screen_span(0, 19, 11), "Строка   11");
+  editorFinish();
+}

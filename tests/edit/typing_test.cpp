@@ -3,6 +3,7 @@
 #include "edit/display.h"
 #include "edit/typing.h"
 #include "lib/platform.h"
+#include "lib/screen.h"
 #include "tests/edit/edit_session.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST(Typing, OpeningARowAtTheBottomScrollsTheAreaFirst) {
     const char* onRow23;
   } cases[] = {
       {"Enter", 23, "L22 слово", ""},
-      {"\" один два три\"", 23, "L22 слово", "два три"},
+      {"\" один два три четыре пять шесть\"", 23, "L22 слово", "пять шесть"},
       {"Ctrl+Enter", 22, "L22 слово", ""},
   };
   for (const Case& c : cases) {
@@ -204,7 +205,8 @@ TEST(Typing, OpeningARowAtTheBottomScrollsTheAreaFirst) {
     EXPECT_EQ(editor.cursorRow, c.row) << c.keys;
     EXPECT_EQ(screen.scroll_count, 1) << c.keys;
     EXPECT_EQ(screen_span(22, 0, 9), c.onRow22) << c.keys;
-    EXPECT_EQ(screen_span(23, 0, 7), std::string(c.onRow23) + std::string(7 - utf8(cp866(c.onRow23)).size() + std::string(c.onRow23).size() - std::string(c.onRow23).size(), ' ')) << c.keys;
+    std::string row23 = screen_row(23);
+    EXPECT_EQ(row23.substr(0, row23.find_last_not_of(' ') + 1), c.onRow23) << c.keys;
     EXPECT_EQ(screen_span(24, 0, 3), "L23") << c.keys;
     editorFinish();
   }
