@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@ struct Port {
   int fd = -1;
   pid_t spooler = -1;
   bool failed = false;  // a write went wrong: the job reports an I/O error
+  bool stuck = false;   // reported busy, and nothing taken since
   // Files and pipes are written in pieces; a device gets every byte at once so
   // its status stays true to what it has been sent.
   char pending[8192];
@@ -58,11 +60,46 @@ bool writeAll(int fd, const char* bytes, int count) {
   return true;
 }
 
-void flushPending() {
-  if (port.pendingCount == 0) return;
-  if (!port.failed && !writeAll(port.fd, port.pending, port.pendingCount)) port.failed = true;
-  port.pendingCount = 0;
+// Writes what the pipe or file takes now; true when nothing is left pending.
+// A spooler that takes nothing more keeps the rest: the printer is busy.
+bool writePending() {
+  while (port.pendingCount > 0 && !port.failed) {
+    ssize_t n = write(port.fd, port.pending, static_cast<size_t>(port.pendingCount));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (n <= 0) {
+      port.failed = true;
+      break;
+    }
+    port.stuck = false;
+    port.pendingCount -= static_cast<int>(n);
+    std::memmove(port.pending, port.pending + n, static_cast<size_t>(port.pendingCount));
+  }
+  if (port.failed) port.pendingCount = 0;
+  return port.pendingCount == 0;
 }
+
+// Waits until the pipe takes more; false after `ms` without room.
+bool waitForRoom(int ms) {
+  pollfd p{port.fd, POLLOUT, 0};
+  int r;
+  do r = poll(&p, 1, ms);
+  while (r < 0 && errno == EINTR);
+  return r > 0;
+}
+
+// A spooler that takes no byte for this long when its job ends has stalled.
+enum : int { STALL_MS = 10000 };
+
+// Everything pending out before the job ends; false when the spooler stalled.
+// One the user was already shown as busy (and gave up on) is not waited for again.
+bool drainPending() {
+  while (!writePending())
+    if (!waitForRoom(port.stuck ? 0 : STALL_MS)) return false;
+  return !port.failed;
+}
+
+bool pendingFull() { return port.pendingCount == static_cast<int>(sizeof port.pending); }
 
 int startSpooler(const char* command) {
   int fds[2];
@@ -94,6 +131,8 @@ int startSpooler(const char* command) {
   }
   port.spooler = pid;
   port.fd = fds[1];
+  // Writes never block: a spooler that stops reading reads as a busy printer.
+  fcntl(port.fd, F_SETFL, fcntl(port.fd, F_GETFL) | O_NONBLOCK);
   port.kind = PORT_PIPE;
   return 0;
 }
@@ -115,18 +154,26 @@ int openPort() {
   return 0;
 }
 
+pid_t strayedSpooler = -1;  // a stalled spooler, reaped once it ends
+
+void reapStrayedSpooler() {
+  if (strayedSpooler > 0 && waitpid(strayedSpooler, nullptr, WNOHANG) != 0) strayedSpooler = -1;
+}
+
 // Closes the port; for a spooler waits for it. −1 when anything failed.
 int closePort() {
   if (port.kind == PORT_NONE) return 0;
-  flushPending();
-  int result = port.failed ? -1 : 0;
+  bool stalled = !drainPending();
+  int result = port.failed || stalled ? -1 : 0;
   if (close(port.fd) != 0 && port.kind != PORT_DEVICE) result = -1;
   if (port.kind == PORT_PIPE) {
     int status = 0;
     pid_t r;
-    do r = waitpid(port.spooler, &status, 0);
+    // A spooler that stalled is not waited for: the program goes on without it.
+    do r = waitpid(port.spooler, &status, stalled ? WNOHANG : 0);
     while (r < 0 && errno == EINTR);
-    if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) result = -1;
+    if (r == 0) strayedSpooler = port.spooler;
+    if (r <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) result = -1;
   }
   port = Port();
   port.kind = PORT_NONE;
@@ -157,9 +204,12 @@ uint8_t scriptedStatus(bool consume) {
 uint8_t lpt_status() {
   if (capturing) return scriptedStatus(true);
   if (openPort() != 0) return LPT_TIMEOUT;
+  if (port.kind == PORT_DEVICE) return port.failed ? LPT_IOERROR | LPT_SELECTED | LPT_NOTBUSY : deviceStatus();
+  if (pendingFull()) writePending();
   if (port.failed) return LPT_IOERROR | LPT_SELECTED | LPT_NOTBUSY;
-  if (port.kind == PORT_DEVICE) return deviceStatus();
-  return LPT_NOTBUSY | LPT_SELECTED;
+  if (!pendingFull()) return LPT_NOTBUSY | LPT_SELECTED;
+  port.stuck = true;
+  return LPT_SELECTED;
 }
 
 uint8_t lpt_write(uint8_t byte) {
@@ -179,8 +229,11 @@ uint8_t lpt_write(uint8_t byte) {
     }
     return deviceStatus();
   }
+  // A caller that did not wait for a ready status waits here for room.
+  while (pendingFull() && !writePending() && !port.failed) waitForRoom(-1);
+  if (port.failed) return LPT_IOERROR | LPT_SELECTED;
   port.pending[port.pendingCount++] = static_cast<char>(byte);
-  if (port.pendingCount == static_cast<int>(sizeof port.pending)) flushPending();
+  if (pendingFull()) writePending();
   return port.failed ? (LPT_IOERROR | LPT_SELECTED) : (LPT_NOTBUSY | LPT_SELECTED);
 }
 
@@ -195,6 +248,7 @@ uint8_t lpt_write_block(const uint8_t* bytes, int count) {
 
 int lpt_job_begin() {
   if (capturing) return 0;
+  reapStrayedSpooler();
   // A job left open by an earlier run ends before a new one starts.
   if (port.kind == PORT_PIPE) closePort();
   return openPort();

@@ -11,6 +11,13 @@
 #include "print/run_control.h"
 
 static uint8_t normalAttr() { return printColour(COLOUR_NORMAL); }
+
+// A text into a buffer of `size` bytes, cut to fit.
+static void copyText(char* out, int size, const char* text) {
+  size_t n = strnlen(text, static_cast<size_t>(size - 1));
+  std::memcpy(out, text, n);
+  out[n] = 0;
+}
 static uint8_t highlightAttr() { return printColour(COLOUR_MARKED); }
 
 // Draws a column of items with the current one highlighted.
@@ -113,7 +120,8 @@ uint16_t howWindow() {
   int item = howItem();
   if (item == 2) dialogue.secondColumn = printJob.manner;
   char digits[COLUMN_WIDTH + 1] = "";
-  if (dialogue.secondColumn > 0) std::snprintf(digits, sizeof digits, "%d", dialogue.secondColumn);
+  if (dialogue.secondColumn > 0 && dialogue.secondColumn <= COLUMN_MAX)
+    std::snprintf(digits, sizeof digits, "%d", dialogue.secondColumn);
   uint16_t k;
   for (;;) {
     drawItems(w, howItems, 3, item);
@@ -184,10 +192,10 @@ static void fieldValue(int f, char* out, int size) {
     case WHAT_FIRST_PAGE: std::snprintf(out, size, "%d", j.firstPage); break;
     case WHAT_LAST_PAGE: std::snprintf(out, size, "%d", j.lastPage); break;
     case WHAT_FIRST_NUMBER: std::snprintf(out, size, "%d", j.firstNumber); break;
-    case WHAT_PARAGRAPH: std::snprintf(out, size, "%s", j.paragraphNumber); break;
-    case WHAT_DOCUMENT: std::snprintf(out, size, "%s", j.documentName); break;
+    case WHAT_PARAGRAPH: copyText(out, size, j.paragraphNumber); break;
+    case WHAT_DOCUMENT: copyText(out, size, j.documentName); break;
     case WHAT_EXTRA_LABEL: out[0] = 0; break;
-    default: std::snprintf(out, size, "%s", j.extraFiles[f - WHAT_EXTRA_FIRST]); break;
+    default: copyText(out, size, j.extraFiles[f - WHAT_EXTRA_FIRST]); break;
   }
 }
 
@@ -260,7 +268,7 @@ static bool acceptWhatField(int f, const char* text, const char* shown) {
         printMessage(MESSAGE_CANNOT_OPEN);
         return false;
       }
-      if (name != value) std::snprintf(value, sizeof j.documentName, "%s", name);
+      if (name != value) copyText(value, sizeof j.documentName, name);
       return true;
     }
   }

@@ -17,6 +17,9 @@ void inputClose();
 bool inputEnded();
 
 static bool loneSheetOpen = false;  // a lone recorded page was printed without its feed
+// A line too tall for an empty page would fit no better on the next one: it
+// stays on this page rather than leave it blank (a page of 0 lines, a huge interval).
+static bool pageHoldsText = false;
 
 static bool outputActive() { return !run.beforeFirstPage && !run.oddEvenSkip && !run.measuring; }
 static bool toPaper() { return run.outputKind == OUTPUT_PRINTER || run.outputKind == OUTPUT_FILE; }
@@ -143,6 +146,7 @@ int startPage() {
   layout.pagePosition = 0;
   // Odd/even manner prints the pages whose number has the parity of the first page asked for.
   if (printJob.manner == MANNER_ODD_EVEN) run.oddEvenSkip = ((run.pageNumber - run.firstPage) & 1) != 0;
+  pageHoldsText = false;
   if (run.outputKind == OUTPUT_TERMINAL && outputActive()) terminalHome();
   for (int i = 1; i <= layout.topLines; ++i)
     if (fieldLine(i) != 0) return -1;
@@ -222,8 +226,9 @@ int printTextLine(const char* text, int len) {
   }
   if (static_cast<long long>(layout.pagePosition) + layout.textInterval > layout.usableHeight) {
     if (len == 0) return 0;
-    if ((r = pageBreak(true)) != 0) return r;
+    if (pageHoldsText && (r = pageBreak(true)) != 0) return r;
   }
+  pageHoldsText = true;
   if (!outputActive()) {
     layout.pagePosition = clamp16(static_cast<long long>(layout.pagePosition) + layout.textInterval);
     return 0;

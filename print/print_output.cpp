@@ -534,9 +534,10 @@ int closeOutput() {
         switchAllOff();
         emitLine(true);
       }
+      // The spooler took the job but did not finish it; a job the user gave
+      // up on at a prompt needs no further word.
       if (lpt_job_end() != 0) {
-        // The spooler took the job but did not finish it.
-        printMessage(MESSAGE_WORK_FILE);
+        if (!gaveUp) printMessage(MESSAGE_WORK_FILE);
         result = -1;
       }
       break;

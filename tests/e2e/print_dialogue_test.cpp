@@ -72,6 +72,25 @@ TEST(PrintDialogue, PrintsIntoAFileChosenInTheDialogue) {
   EXPECT_EQ(tmux_wait_exit(s), 0);
 }
 
+// Without a block (page length 0) every line is a page of its own on the
+// screen: the first wait shows the first line, and the run ends after the last.
+TEST(PrintDialogue, WithoutABlockPrintsOnTheScreenAndEnds) {
+  REQUIRE_TMUX();
+  Fixture f;
+  TmuxSession s;
+  ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c", "cp '" + f.dir + "/LETTER.TXT' . && exec '" + program + "' LETTER.TXT -"}), 0);
+  ASSERT_TRUE(tmux_wait_for(s, "Программа печати документов")) << tmux_screen(s);
+  tmux_keys(s, "F1 Down Enter F7");
+  ASSERT_TRUE(tmux_wait_for(s, "F2Продолжение")) << tmux_screen(s);
+  EXPECT_TRUE(tmux_wait_for(s, "ABC")) << tmux_screen(s);
+  tmux_keys(s, "F2");
+  ASSERT_TRUE(tmux_wait_for(s, "DEF")) << tmux_screen(s);
+  tmux_keys(s, "F2");
+  ASSERT_TRUE(tmux_wait_for(s, "F7Печать")) << tmux_screen(s);
+  tmux_keys(s, "F10");
+  EXPECT_EQ(tmux_wait_exit(s), 0);
+}
+
 TEST(PrintDialogue, MissingDocumentShowsMessageZero) {
   REQUIRE_TMUX();
   Fixture f;

@@ -90,6 +90,46 @@ TEST(PrinterPort, SpoolerFailureExitIsReported) {
   EXPECT_EQ(lpt_job_end(), 0);
 }
 
+// Sends bytes as the print program does, each after a ready status; returns
+// whether the port was ever busy.
+bool sendWhenReady(const std::string& bytes) {
+  bool busy = false;
+  for (char c : bytes) {
+    uint8_t st;
+    while (!((st = lpt_status()) & LPT_NOTBUSY)) {
+      busy = true;
+      usleep(1000);
+    }
+    if (st & (LPT_IOERROR | LPT_TIMEOUT)) return busy;
+    lpt_write(static_cast<uint8_t>(c));
+  }
+  return busy;
+}
+
+// A spooler that does not read yet is a busy printer, never a blocked program;
+// what it is sent arrives whole once it reads.
+TEST(PrinterPort, SpoolerNotReadingIsBusyAndLosesNoByte) {
+  std::string dir = tempDir();
+  std::string cmd = "|sleep 1; cat > " + dir + "/spool";
+  setenv("TARVEL_LPT1", cmd.c_str(), 1);
+  std::string all;
+  for (int i = 0; i < 300000; ++i) all.push_back(static_cast<char>('a' + i % 26));
+  ASSERT_EQ(lpt_job_begin(), 0);
+  EXPECT_TRUE(sendWhenReady(all));
+  EXPECT_EQ(lpt_job_end(), 0);
+  EXPECT_EQ(slurp(dir + "/spool"), all);
+}
+
+TEST(PrinterPort, SpoolerThatNeverReadsFailsTheJobWithoutAHang) {
+  setenv("TARVEL_LPT1", "|exec sleep 2", 1);
+  ASSERT_EQ(lpt_job_begin(), 0);
+  std::string big(200000, 'x');
+  int sent = 0;
+  while (sent < static_cast<int>(big.size()) && (lpt_status() & LPT_NOTBUSY)) lpt_write(big[sent++]);
+  EXPECT_LT(sent, static_cast<int>(big.size()));
+  EXPECT_EQ(lpt_job_end(), -1);  // the bytes never went: the spooler ended unread
+}
+
 TEST(PrinterPort, CaptureAnswersScriptedStatuses) {
   lpt_capture_start();
   lpt_capture_status(LPT_PAPEROUT | ready, 2);

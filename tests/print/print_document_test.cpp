@@ -113,6 +113,9 @@ std::vector<Row> rows() {
          printJob.manner = 0;
        },
        "a\r\nb\r\n"},
+      // A page of 0 lines holds one line each: no empty page before the first.
+      {"PageTooShortForALineHasNoEmptyPage", doc({".210", "a", "b"}),
+       [](PrintFixture& f) { f.description(fullDescription()); }, "a\r\x0c" "b\r\x0c"},
       {"ZeroAndNegativeIntervals", doc({".30-2", ".22-3/0", ".300/-4", ".30-1/0", "a", "b"}), nullptr,
        "a\r\nb" + rep(CRLF, 3)},
       // Descriptions.

@@ -96,6 +96,41 @@ TEST_F(PrinterOutput, TerminalWaitsAtEveryPage) {
   EXPECT_EQ(lpt_captured(), "");
 }
 
+// F1 between lines pauses the run: F2 goes on, F3 stops, other keys beep.
+TEST_F(PrinterOutput, F1PausesUntilF2OrF3) {
+  struct Case {
+    const char* keys;
+    int result;
+    std::string sent;
+    int bells;
+  } cases[] = {{"F1 F2", 0, page, 0}, {"F1 \"x\" F2", 0, page, 1}, {"F1 F3", -1, "", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    f.setUp();
+    printJob.outputKind = OUTPUT_PRINTER;
+    write_file(f.dir + "/DOC.TXT", doc({"ab", "cd"}));
+    keys(c.keys);
+    EXPECT_EQ(printRun(), c.result);
+    EXPECT_EQ(lpt_captured(), c.sent);
+    EXPECT_EQ(bell_count, c.bells);
+    EXPECT_EQ(kbd_script_left(), 0);
+  }
+}
+
+// Without a block a page has 0 lines: every line is a page of its own, and
+// the first wait already shows the first line.
+TEST_F(PrinterOutput, ZeroFilledBlockOnTheTerminalWaitsOncePerLine) {
+  std::memset(&printConfig, 0, sizeof printConfig);
+  PrintJob keep = printJob;
+  printEngineStart();
+  printJob = keep;
+  printJob.manner = 0;
+  printJob.outputKind = OUTPUT_TERMINAL;
+  keysLater({KEY_F2, KEY_F2, KEY_F3});
+  EXPECT_EQ(printRun(), 0);
+  EXPECT_EQ(kbd_script_left(), 1);
+}
+
 TEST_F(PrinterOutput, TerminalWindowShowsLinesAndIsRestored) {
   printJob.outputKind = OUTPUT_TERMINAL;
   vid_text(5, 0, "under", 0x07);
