@@ -44,7 +44,7 @@ void shell_finish();
 // ---- Screen (shell_screen.cpp) ----
 int form_column();  // c: where the form's fields begin
 void draw_all();
-void draw_header();
+void draw_header();  // clears the whole screen first
 void draw_form();
 void draw_menu();
 void draw_dos_menu();

@@ -232,7 +232,6 @@ static void delete_function() {
 // After the command processor the screen is the shell's again: cleared, the header drawn.
 static void back_from_processor() {
   cur_shape(0);
-  clear_rows(0, 24);
   draw_header();
 }
 

@@ -69,7 +69,8 @@ void header_step() {
 
 void draw_header() {
   uint8_t f = static_cast<uint8_t>(attr_frame), n = static_cast<uint8_t>(attr_normal);
-  clear_rows(0, 4);
+  // The whole screen, so rows 5 and 20, which no part draws, are in the normal colours too.
+  clear_rows(0, 24);
   put(0, 0, g_top_left, f), put(0, 79, g_top_right, f);
   put(2, 0, g_sep_left, f), put(2, 79, g_sep_right, f);
   put(4, 0, g_bottom_left, f), put(4, 79, g_bottom_right, f);

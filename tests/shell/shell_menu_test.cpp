@@ -43,6 +43,9 @@ TEST_F(ShellTest, HeaderFormAndMenuAsPlaced) {
   EXPECT_EQ(attr_at(21, 0), 0x4A);
   EXPECT_EQ(attr_at(24, 60), 0x4A);
   EXPECT_EQ(attr_at(24, 63), 0x29);
+  // The rows between the parts are in the normal colours, not the terminal's.
+  for (int r : {5, 10, 14, 20})
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(attr_at(r, c), 0x1F) << r << "," << c;
 }
 
 TEST_F(ShellTest, MonochromeTakesTheMonoSet) {
