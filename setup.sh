@@ -26,8 +26,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 case "$what" in
   run)
     install_missing
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=OFF >/dev/null
-    cmake --build build -j"$jobs" >/dev/null
+    # The build speaks only when it fails, so nothing is left behind the menu.
+    if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=OFF &&
+           cmake --build build -j"$jobs"; } >build.log 2>&1; then
+      cat build.log >&2
+      exit 1
+    fi
     # The installation: drive D holds the programs in \TARVEL, drive E the texts,
     # drive C the user's home. TARVEL_HOME moves it; TARVEL_DRIVES may replace the map.
     home=${TARVEL_HOME:-$HOME/tarvel}

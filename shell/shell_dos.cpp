@@ -120,8 +120,10 @@ int expand_destination(const char* name, char* out, bool* is_dir) {
 
 void show_current(const char* path) {
   for (int c = 10; c <= 77; ++c) vid_put_cell(make_cell(' ', static_cast<uint8_t>(attr_normal)), video_offset(8, c));
-  char shown[69];
-  std::snprintf(shown, sizeof shown, "%s", path);
+  char shown[69];  // a long path is cut at the line's end
+  size_t n = strnlen(path, sizeof shown - 1);
+  std::memcpy(shown, path, n);
+  shown[n] = 0;
   vid_text(8, 10, shown, static_cast<uint8_t>(attr_bright));
 }
 
