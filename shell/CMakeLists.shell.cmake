@@ -22,3 +22,22 @@ if(TARVEL_TESTS)
   set_target_properties(config_tarmenu_like PROPERTIES OUTPUT_NAME TARMENU SUFFIX ".EXE"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tarmenu_like)
 endif()
+
+# The block tests start these programs; the test targets are made later (tests/),
+# so the dependencies are added once the whole project is read.
+function(tarvel_config_test_needs)
+  foreach(pair "shell_config_block_test;config_tarmenu_like;TARMENU" "shell_config_store_test;config_tarmenu_like"
+               "shell_config_handover_test;tool_config_child")
+    list(POP_FRONT pair test)
+    if(TARGET ${test})
+      foreach(need ${pair})
+        if(TARGET ${need})
+          add_dependencies(${test} ${need})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+if(TARVEL_TESTS)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tarvel_config_test_needs)
+endif()

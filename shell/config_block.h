@@ -180,7 +180,9 @@ enum : int {
 };
 // Writes the 1044 bytes of block over the block inside TARMENU.EXE in
 // block->programDir: a patched copy replaces the file, so a running TARMENU.EXE
-// can be stored into and the original stays untouched on every failure.
+// can be stored into and the original stays untouched on every failure. Only
+// the program's own marker is looked for: a block with another one (the set-up
+// template) finds no match and gives STORE_CORRUPT.
 int store_block_in_program_file(const ConfigBlock* block);
 // The name store_block_in_program_file writes ("D:\TARVEL\TARMENU.EXE"); empty
 // when the block's `programDir` cannot give one.
@@ -237,10 +239,12 @@ struct SetupLink {
   int fd;       // −1 when started without a valid address
   long offset;
 };
-// The shipped block replaced from the address; the descriptor is kept
-// (close-on-exec) for config_write_back. −1 (link->fd −1) without an address:
-// the block then holds factory values, which must never be stored over an
-// installed TARMENU.EXE.
+// The set-up program's block before the copy from the shell: the shipped
+// values under the marker "12345678", which store_block_in_program_file refuses.
+void config_setup_template(ConfigBlock* block);
+// The block received from the address; the descriptor is kept (close-on-exec)
+// for config_write_back. −1 (link->fd −1) without a valid address: the block
+// then is the template, so it can never be stored over an installed TARMENU.EXE.
 int config_start_setup(const char* arg_offset, const char* arg_segment, ConfigBlock* block, SetupLink* link);
 // Writes the 1044 bytes back to the shell's memory; −1 when there is no link
 // or the write fails or is short.

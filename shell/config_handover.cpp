@@ -67,8 +67,15 @@ int config_start_arch(const char* arg_offset, const char* arg_segment, ConfigBlo
   return config_receive(arg_offset, arg_segment, CONFIG_PART_ALL, block);
 }
 
-int config_start_setup(const char* arg_offset, const char* arg_segment, ConfigBlock* block, SetupLink* link) {
+void config_setup_template(ConfigBlock* block) {
   config_shipped(block);
+  std::memcpy(block->marker, "12345678", CONFIG_MARKER_SIZE);
+}
+
+int config_start_setup(const char* arg_offset, const char* arg_segment, ConfigBlock* block, SetupLink* link) {
+  // Without the shell's block the template stays, and its marker is one the
+  // store never looks for: factory values never reach an installed TARMENU.EXE.
+  config_setup_template(block);
   link->fd = -1;
   link->offset = 0;
   if (arg_offset == nullptr || arg_segment == nullptr) return -1;

@@ -104,7 +104,8 @@ int store_into(const char* name, const ConfigBlock* block) {
     dos_close(source);
     return STORE_READ_ERROR;
   }
-  long at = find_marker(head, got, block->marker);
+  // Any other marker could match stray bytes of the program and be written there.
+  long at = config_has_marker(*block) ? find_marker(head, got, block->marker) : -1;
   long length = static_cast<long>(st.st_size);
   // A block reaching past the end would change the file's length: not a program file of ours.
   if (at < 0 || at + CONFIG_SIZE > length) {

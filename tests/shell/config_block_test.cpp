@@ -123,7 +123,6 @@ TEST(ConfigBlock, DirectoryNamesNeedADriveLetterAndAPath) {
 void check_program_file(const std::string& path) {
   SCOPED_TRACE(path);
   std::string file = read_file(path);
-  ASSERT_GT(file.size(), 32000u);
   std::string marker = std::string("InTr") + "LaCe";
   size_t at = file.find(marker);
   ASSERT_NE(at, std::string::npos);

@@ -106,12 +106,18 @@ TEST_F(ConfigHandover, SetupWritesBackIntoTheShellsLiveBlock) {
 
 TEST_F(ConfigHandover, WithoutAnAddressEachProgramHasWhatItNeeds) {
   std::string shipped = bytes_of(shipped_config());
-  struct Case { const char* kind; bool zero; };
-  for (Case c : {Case{"editor", false}, Case{"addr", false}, Case{"arch", false}, Case{"setup", false},
-                 Case{"print", true}}) {
+  // The set-up program keeps its template: the shipped values under a marker
+  // the store never looks for.
+  std::string setup = "12345678" + shipped.substr(CONFIG_MARKER_SIZE);
+  struct Case { const char* kind; std::string want; };
+  const Case cases[] = {
+      {"editor", shipped}, {"addr", shipped}, {"arch", shipped}, {"setup", setup},
+      {"print", std::string(CONFIG_SIZE, '\0')},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(run(c.kind, CONFIG_PART_ALL, false), 2);
-    EXPECT_EQ(received(), c.zero ? std::string(CONFIG_SIZE, '\0') : shipped);
+    EXPECT_EQ(received(), c.want);
   }
 }
 
@@ -128,6 +134,7 @@ TEST(ConfigStart, GarbageAddressesKeepTheFallbackInProcess) {
     SetupLink link{7, 7};
     EXPECT_EQ(config_start_setup(a[0], a[1], &b, &link), -1);
     EXPECT_EQ(link.fd, -1);
+    EXPECT_EQ(std::string(b.marker, CONFIG_MARKER_SIZE), "12345678");
     EXPECT_EQ(config_write_back(&link, &b), -1);
   }
 }

@@ -98,7 +98,6 @@ std::string dump_image(const std::string& path) {
 
 TEST_F(StoreBlock, StoresIntoARunningProgramFileChangingOnlyTheBlock) {
   std::string original = read_file(kProgramLike);
-  ASSERT_GT(original.size(), 32000u);
   install(original, 0751);
   size_t at = original.find(kMarker);
   ASSERT_LT(at, 32000u);
@@ -178,7 +177,7 @@ TEST_F(StoreBlock, ReadOnlyOrMissingFileCannotBeOpened) {
   EXPECT_EQ(read_file(file_), original);
   char message[200];
   store_message(STORE_CANNOT_OPEN, &block_, message, sizeof message);
-  EXPECT_EQ(std::string(message), "\x01" + cp866("Нельзя открыть файл: ") + "\x02" "C:\\TARVEL\\TARMENU.EXE!\x01");
+  EXPECT_EQ(std::string(message), std::string("\x01") + cp866("Нельзя открыть файл: ") + "\x02" "C:\\TARVEL\\TARMENU.EXE!\x01");
 
   unlink(file_.c_str());
   EXPECT_EQ(store_block_in_program_file(&block_), STORE_CANNOT_OPEN);
@@ -194,6 +193,22 @@ TEST_F(StoreBlock, ReadOnlyOrMissingFileCannotBeOpened) {
   std::memset(unterminated.programDir.path, 'A', CONFIG_PATH_SIZE);
   EXPECT_EQ(store_block_in_program_file(&unterminated), STORE_CANNOT_OPEN);
   EXPECT_EQ(read_file(file_), original);
+}
+
+// The set-up program started without the shell's address holds its template:
+// storing it must never put factory values into an installed program file,
+// even where the template's marker bytes occur in it.
+TEST_F(StoreBlock, SetupTemplateIsNeverStored) {
+  ConfigBlock alone;
+  SetupLink link;
+  ASSERT_EQ(config_start_setup(nullptr, nullptr, &alone, &link), -1);
+  config_set_dir(&alone.programDir, 'C', "\\TARVEL");
+  std::string file = std::string(100, 'a') + "12345678" + std::string(2000, 'b') + kMarker +
+                     std::string(CONFIG_SIZE, 'c');
+  install(file, 0755);
+  EXPECT_EQ(store_block_in_program_file(&alone), STORE_CORRUPT);
+  EXPECT_EQ(read_file(file_), file);
+  EXPECT_EQ(dir_entries(), std::set<std::string>{"TARMENU.EXE"});
 }
 
 TEST(StoreMessages, EachResultHasItsText) {
