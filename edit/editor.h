@@ -4,10 +4,12 @@
 #include <csetjmp>
 #include <cstdint>
 
-// The editor's part of the configuration block: 811 bytes from offset 208
-// (`colourSet` … `extKeyTable`), kept as the bytes they are.
-inline constexpr int editorConfigOffset = 208;
-inline constexpr int editorConfigSize = 811;
+#include "shell/config_block.h"
+
+// The editor's part of the configuration block (`colourSet` … `extKeyTable`),
+// kept as the bytes they are.
+inline constexpr int editorConfigOffset = CONFIG_EDITOR_OFFSET;
+inline constexpr int editorConfigSize = CONFIG_EDITOR_SIZE;
 
 struct EditorConfig {
   uint8_t colourSet[7];

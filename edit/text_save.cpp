@@ -9,6 +9,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "edit/dialogue.h"
 #include "edit/editor.h"
@@ -16,10 +19,6 @@
 #include "edit/work_files.h"
 #include "lib/dos.h"
 #include "lib/text.h"
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-static double T(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 namespace {
 
@@ -34,8 +33,10 @@ enum : int {
   stepDone = 7,
 };
 
-constexpr int upGroupBlocks = 14;
-constexpr long upGroupAt = 15000;
+// Blocks of "up.$$$" go in groups read at the end of the buffer; converted
+// from its start, a group becomes one piece unless its lines average under
+// five bytes (then several).
+constexpr int upGroupBlocks = 24;
 
 struct SaveRun {
   int step;
@@ -73,20 +74,25 @@ void closeGap() {
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// Index of the first 0 among the sixteen bytes at p, 16 when none: a text of
-// short lines is scanned without a library call per line.
-int firstLineEnd(const char* p, Bytes16* v) {
+// Bits of the 0 bytes among the sixteen at p, lane 0 lowest.
+unsigned lineEndBits(const char* p, Bytes16* v) {
   std::memcpy(v, p, sizeof *v);
   auto zero = *v == 0;
+#ifdef __SSE2__
+  __m128i x;
+  std::memcpy(&x, &zero, sizeof x);
+  return static_cast<unsigned>(_mm_movemask_epi8(x));
+#else
   uint64_t half[2];
   std::memcpy(half, &zero, sizeof half);
+  unsigned bits = 0;
   for (int i = 0; i < 2; ++i) {
-    if (half[i] == 0) continue;
-    int bit = std::endian::native == std::endian::little ? std::countr_zero(half[i])
-                                                         : std::countl_zero(half[i]);
-    return i * 8 + bit / 8;
+    uint64_t h = half[i];
+    if constexpr (std::endian::native == std::endian::big) h = __builtin_bswap64(h);
+    bits |= static_cast<unsigned>(((h & 0x8080808080808080) * 0x0002040810204081) >> 56) << (8 * i);
   }
-  return 16;
+  return bits;
+#endif
 }
 
 // Internal form to file form: each line end becomes CR LF. In place, the
@@ -96,17 +102,26 @@ void convertPiece() {
   char* limit = run.dst + sizeof sideArea;
   char* r = run.src;
   char* end = run.srcEnd;
-  while (r < end) {
-    if (end - r >= 16 && (run.inPlace || limit - out >= 16)) {
+  for (;;) {
+    // Sixteen bytes at a time while the output stays clear of what is still
+    // to be read.
+    while (end - r >= 16 && out + 18 <= (run.inPlace ? r : limit)) {
       Bytes16 v;
-      int plain = firstLineEnd(r, &v);
-      // All sixteen may be stored unless that would overwrite unread bytes.
-      if (!run.inPlace || out + 16 <= r) std::memcpy(out, &v, sizeof v);
-      else std::memmove(out, r, plain);
-      out += plain;
-      r += plain;
-      if (plain == 16) continue;
-    } else if (*r != 0) {
+      unsigned ends = lineEndBits(r, &v);
+      std::memcpy(out, &v, sizeof v);
+      if (ends == 0) {
+        out += 16;
+        r += 16;
+        continue;
+      }
+      int i = std::countr_zero(ends);
+      out[i] = '\r';
+      out[i + 1] = '\n';
+      out += i + 2;
+      r += i + 1;
+    }
+    if (r >= end) break;
+    if (*r != 0) {
       if (!run.inPlace && out == limit) break;
       *out++ = *r++;
       continue;
@@ -167,7 +182,7 @@ int loadDownBlocks() {
 int loadUpGroup() {
   long g = std::min<long>(upGroupBlocks, w.upBlocks);
   long first = w.upBlocks - g;
-  char* at = w.bufStart + upGroupAt;
+  char* at = w.bufEnd - g * swapBlockSize;
   if (dos_seek(w.up, first * swapBlockSize, DOS_SEEK_SET) < 0 ||
       dos_read(w.up, at, static_cast<int>(g * swapBlockSize)) != g * swapBlockSize)
     return -1;
@@ -374,9 +389,7 @@ void diskFull() {
 }
 
 int textSaveToOutput() {
-  double t0=T();
   if (textSave() < 0) diskFull();
-  double t1=T();
   if (dos_close(outHandle) < 0) {
     outHandle = -1;
     diskFull();
@@ -384,12 +397,10 @@ int textSaveToOutput() {
   outHandle = -1;
   // The whole text is in "out.$$$" now; the swap files go while the disk
   // still writes it.
-  if (!getenv("LATEUNLINK")) closeSwapFiles();
-  double t2=T();
+  closeSwapFiles();
   const char* out = workName(workOut);
   workStartWriteback(workOut, writebackFrom, 0);
-  int failed = syncFile(out);
-  double t3=T();
+  int failed = syncFileContents(out);
   if (!failed && editor.hasInput && (editor.config.editorFlags & 0x02) &&
       sameFileName(editor.inputName, editor.outputName)) {
     char bak[editorNameSize + 8];
@@ -397,10 +408,9 @@ int textSaveToOutput() {
     failed = keepBackup(editor.inputName, bak);
   }
   if (!failed) failed = replaceFile(out, editor.outputName);
-  fprintf(stderr,"write %.3f unlink %.3f fsync %.3f rename %.3f\n",t1-t0,t2-t1,t3-t2,T()-t3);
   if (failed) {
     workKeep(workOut);
-    closeSwapFiles();
+    syncFile(out);  // the text stays under this name: its entry must last too
     showSaveFailure();
     return 1;
   }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "edit/editor.h"
 #include "edit/work_files.h"
@@ -21,9 +24,10 @@ TextWindow& w = textWindow;
 // crossed in a few thousand moves, each moving little inside the buffer. This
 // much text stays on the far side, for moving back a little.
 constexpr long keepBlocks = 4;
+constexpr long spillUnit = 16;
 
-// Scanning sixteen bytes at a time: the texts are mostly short lines, and
-// a library call per line costs more than the line itself.
+// Sixteen bytes at a time: the texts are mostly short lines, and a library
+// call or a mispredicted branch per line costs more than the line itself.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
 Bytes16 load16(const char* p) {
@@ -32,18 +36,24 @@ Bytes16 load16(const char* p) {
   return v;
 }
 
-// Index of the first marked lane of a comparison result, 16 when none.
+// One bit per lane of a comparison result, lane 0 lowest.
 template <typename Mask>
-int firstLane(Mask m) {
+unsigned laneBits(Mask m) {
+#ifdef __SSE2__
+  __m128i x;
+  std::memcpy(&x, &m, sizeof x);
+  return static_cast<unsigned>(_mm_movemask_epi8(x));
+#else
   uint64_t half[2];
   std::memcpy(half, &m, sizeof half);
+  unsigned bits = 0;
   for (int i = 0; i < 2; ++i) {
-    if (half[i] == 0) continue;
-    int bit = std::endian::native == std::endian::little ? std::countr_zero(half[i])
-                                                         : std::countl_zero(half[i]);
-    return i * 8 + bit / 8;
+    uint64_t h = half[i];
+    if constexpr (std::endian::native == std::endian::big) h = __builtin_bswap64(h);
+    bits |= static_cast<unsigned>(((h & 0x8080808080808080) * 0x0002040810204081) >> 56) << (8 * i);
   }
-  return 16;
+  return bits;
+#endif
 }
 
 // Line ends are counted a stretch at a time, without a branch per chunk;
@@ -215,6 +225,14 @@ long spillableBelow() {
 
 long spillableAbove() { return (w.gapStart - w.bufStart) / swapBlockSize; }
 
+// A spill of k blocks onto a stack of `top` blocks, cut so that it ends at a
+// multiple of spillUnit in the file when that still frees what is needed:
+// aligned writes are cheaper for the page cache.
+long alignedSpill(long k, long needed, long top) {
+  long cut = k - (top + k) % spillUnit;
+  return cut >= needed && cut > 0 ? cut : k;
+}
+
 long blocksFor(long bytes) { return (bytes + swapBlockSize - 1) / swapBlockSize; }
 
 // Brings text in until the current line is complete or nothing is left.
@@ -258,8 +276,9 @@ void textInputClose() {
 char* readInput(char* dst, int n) {
   if (w.input < 0 || n <= 0) return dst + n;
   // Room for the line ends added by dividing long lines and for a final one,
-  // so that the forward conversion never overtakes what it reads.
-  int slack = n / textLineMax + 3;
+  // so that the forward conversion never overtakes what it reads, and for
+  // storing sixteen bytes at a time.
+  int slack = n / textLineMax + 3 + 16;
   if (n <= slack) return dst + n;
   long want = std::min<long>(n - slack, w.inputSize - w.inputPos);
   char* s = dst + slack;
@@ -289,36 +308,44 @@ char* readInput(char* dst, int n) {
   if (e > s) w.inputLast = static_cast<uint8_t>(e[-1]);
 
   // Forward, in place: the output never passes the byte being read; lines
-  // longer than textLineMax get a line end of their own.
+  // longer than textLineMax get a line end of their own. A CR before an LF
+  // is the only byte that goes; LF, a lone CR and 0 each become the 0.
   char* out = dst;
-  long run = w.inputRun;
+  long lineAt = -w.inputRun;  // output offset (from dst) where the current line began
   for (char* r = s; r < e;) {
-    if (e - r >= 16 && run + 16 <= textLineMax) {
+    while (e - r > 16 && out + 16 <= r && (out - dst) + 16 - lineAt <= textLineMax) {
       Bytes16 v = load16(r);
-      int plain = firstLane((v == '\r') | (v == '\n') | (v == 0));
-      // Storing all sixteen is safe once the output lags the input by as much.
-      if (out + 16 <= r) std::memcpy(out, &v, sizeof v);
-      else std::memmove(out, r, plain);
-      out += plain;
-      r += plain;
-      run += plain;
-      if (plain == 16) continue;
-    } else if (*r != '\r' && *r != '\n' && *r != 0) {
-      if (run == textLineMax) {
+      unsigned ends = laneBits((v == '\r') | (v == '\n') | (v == 0));
+      std::memcpy(out, &v, sizeof v);  // clear of unread bytes: the output lags by 16
+      if (ends == 0) {
+        out += 16;
+        r += 16;
+        continue;
+      }
+      int i = std::countr_zero(ends);
+      out += i;
+      r += i;
+      if (*r == '\r' && r[1] == '\n') ++r;  // r + 1 < e: seventeen were there
+      *out++ = 0;
+      lineAt = out - dst;
+      ++r;
+    }
+    if (r >= e) break;
+    if (*r != '\r' && *r != '\n' && *r != 0) {
+      if ((out - dst) - lineAt == textLineMax) {
         *out++ = 0;
-        run = 0;
+        lineAt = out - dst;
       }
       *out++ = *r++;
-      ++run;
       continue;
     }
     if (*r == '\r' && r + 1 < e && r[1] == '\n') ++r;
-    *out++ = 0;  // LF, CR LF, a lone CR, or a 0 byte
-    run = 0;
+    *out++ = 0;
+    lineAt = out - dst;
     ++r;
   }
   if (addLineEnd) *out++ = 0;
-  w.inputRun = static_cast<int>(run);
+  w.inputRun = static_cast<int>((out - dst) - lineAt);
   if (last) textInputClose();
   long len = out - dst;
   std::memmove(dst + n - len, dst, len);
@@ -347,8 +374,9 @@ void textOpen() {
 
 int fillBelow() {
   if (nothingBelow()) return 1;
-  long k = std::max(spillableAbove() - keepBlocks, gap() < swapBlockSize ? 1L : 0L);
-  k = std::min(k, spillableAbove());
+  long needed = gap() < swapBlockSize ? 1 : 0;
+  long k = std::min(std::max(spillableAbove() - keepBlocks, needed), spillableAbove());
+  k = alignedSpill(k, needed, w.downBlocks);
   if (k > 0) spillTopBlocks(k);
   long bring = gap() / swapBlockSize * swapBlockSize;
   if (w.upBlocks > 0) bring = std::min(bring, w.upBlocks * swapBlockSize);
@@ -387,8 +415,9 @@ int fillBelow() {
 
 int fillAbove() {
   if (w.downBlocks == 0) return 1;
-  long k = std::max(spillableBelow() - keepBlocks, gap() < swapBlockSize ? 1L : 0L);
-  k = std::min(k, spillableBelow());
+  long needed = gap() < swapBlockSize ? 1 : 0;
+  long k = std::min(std::max(spillableBelow() - keepBlocks, needed), spillableBelow());
+  k = alignedSpill(k, needed, w.upBlocks);
   if (k > 0) spillBottomBlocks(k);
   long m = std::min(w.downBlocks, gap() / swapBlockSize);
   if (m == 0) return 1;  // cannot happen with lines below textLineMax

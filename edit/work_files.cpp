@@ -64,13 +64,15 @@ void syncDirectoryOf(const char* host) {
   }
 }
 
-int syncHost(const char* host) {
+// The directory too when the file keeps its name; a file about to be renamed
+// needs only its contents, the rename's directory is flushed after it.
+int syncHost(const char* host, bool withDirectory = true) {
   int fd = open(host, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   int r = fsync(fd);
   close(fd);
   if (r != 0 && errno != EINVAL) return -1;  // EINVAL: a file system without fsync
-  syncDirectoryOf(host);
+  if (withDirectory) syncDirectoryOf(host);
   return 0;
 }
 
@@ -222,6 +224,12 @@ int syncFile(const char* name) {
   char host[hostPathSize];
   if (hostPath(name, host) < 0) return -1;
   return syncHost(host);
+}
+
+int syncFileContents(const char* name) {
+  char host[hostPathSize];
+  if (hostPath(name, host) < 0) return -1;
+  return syncHost(host, false);
 }
 
 int replaceFile(const char* from, const char* to) {

@@ -36,6 +36,8 @@ bool isWorkFileName(const char* name);
 void workStartWriteback(int slot, long from, long length);
 // Flushes a file (by DOS name) and its directory to the disk; 0 or -1.
 int syncFile(const char* name);
+// The same for the contents alone, for a file that replaceFile renames next.
+int syncFileContents(const char* name);
 // Replaces the file `to` by `from` in one step, keeping `to`'s permission
 // bits (a new file gets the usual ones). Across file systems the text goes to
 // a temporary file beside `to` first. 0, or -1 with `from` left in place.

@@ -2,10 +2,12 @@
 // than the window, the marks, and the bytes that come back when saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -195,6 +197,138 @@ TEST_F(TextStore, SeveralMegabytesAfterEndAndBackAndFromTheMiddle) {
     }
     EXPECT_TRUE(save() == text);
     textCleanup();
+  }
+}
+
+// What the editor makes of any input: lines end at CR LF, LF, a lone CR or
+// a 0 byte, lines longer than textLineMax are divided, a final 0x1A goes,
+// a last line without a line end gets one; saved, each line ends CR LF.
+std::string savedForm(const std::string& in) {
+  std::string body = in;
+  if (!body.empty() && body.back() == '\x1A') body.pop_back();
+  std::string out, line;
+  bool open = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (c == '\r' || c == '\n' || c == 0) {
+      if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
+      out += line + "\r\n";
+      line.clear();
+      open = false;
+      continue;
+    }
+    if (line.size() == static_cast<size_t>(textLineMax)) {
+      out += line + "\r\n";
+      line.clear();
+    }
+    line += c;
+    open = true;
+  }
+  if (open) out += line + "\r\n";
+  return out + '\x1A';
+}
+
+// Texts that mix every kind of line end, runs of them, and lines around the
+// divided length, long enough to cross many pieces and both swap files;
+// also texts of very short lines, whose window holds more lines than it has
+// free bytes, so that saving it takes several pieces. Saved from the end and
+// after going to the end and back (all of it read), they give the stated
+// bytes.
+TEST_F(TextStore, MixedLineEndsAcrossPiecesGiveTheStatedBytes) {
+  const char* ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", "\0", "\r\n\r\n\r\n"};
+  const size_t lengths[] = {0, 1, 15, 16, 17, 40, 63, 64, 65, 200, 9999, 10000, 10001, 25000};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    bool shortLines = seed > 4;
+    std::mt19937 rng(seed);
+    std::string text;
+    while (text.size() < 400000) {
+      size_t len = shortLines           ? rng() % 4
+                   : rng() % 4 == 0     ? lengths[rng() % std::size(lengths)]
+                                        : rng() % 80;
+      for (size_t i = 0; i < len; ++i) text += static_cast<char>(0x20 + rng() % 0xD0);
+      const char* e = ends[rng() % std::size(ends)];
+      text.append(e, e[0] == 0 ? 1 : std::strlen(e));
+    }
+    if (seed % 2) text += "no line end";
+    else text += '\x1A';
+    std::string want = savedForm(text);
+    for (int back = 0; back < 2; ++back) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (back ? " end and back" : " at the end"));
+      open(text);
+      lineDown(LONG_MAX);
+      if (back) lineUp(LONG_MAX);
+      std::string got = save();
+      ASSERT_EQ(got.size(), want.size());
+      EXPECT_TRUE(got == want) << "first difference at byte "
+                               << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+      textCleanup();
+    }
+  }
+}
+
+// Long moves take many lines at once; they must leave the window, the swap
+// files, the marks and the count exactly as the same moves one line at a
+// time do.
+TEST_F(TextStore, LongMovesEqualMovesLineByLine) {
+  struct State {
+    long left, above, lineAt, down, up;
+    std::string line;
+    long marks[markCount][3];  // where, and the block and offset or the place in the buffer
+  };
+  auto state = [&](long left) {
+    State s{left, bytesAbove(), textWindow.lineStart - textWindow.bufStart, textWindow.downBlocks,
+            textWindow.upBlocks, current(), {}};
+    for (int m = 0; m < markCount; ++m) {
+      const TextMark& k = textWindow.marks[m];
+      s.marks[m][0] = k.where;
+      s.marks[m][1] = k.where == markInWindow ? k.pos - textWindow.bufStart : k.block;
+      s.marks[m][2] = k.where == markInWindow ? 0 : k.offset;
+    }
+    return s;
+  };
+  auto same = [](const State& a, const State& b) {
+    return a.left == b.left && a.above == b.above && a.lineAt == b.lineAt && a.down == b.down &&
+           a.up == b.up && a.line == b.line && std::memcmp(a.marks, b.marks, sizeof a.marks) == 0;
+  };
+  // The marks stand a third of the way in; the trips end before, on and
+  // after them, at the ends, and with the marks deep in a swap file.
+  struct Trip { int lines; long down, up; } trips[] = {
+      {300, 1, 1},  {300, 299, 299},  {300, 400, 400},     {5000, 2500, 1000},
+      {60000, 1, 1}, {60000, 59999, 59999}, {60000, 123456, 40000}, {60000, 30000, 29000},
+  };
+  for (const Trip& t : trips) {
+    SCOPED_TRACE(std::to_string(t.lines) + " lines, down " + std::to_string(t.down) + ", up " +
+                 std::to_string(t.up));
+    std::string text = numberedText(t.lines);
+    State bulk[2], single[2];
+    for (int byLine = 0; byLine < 2; ++byLine) {
+      open(text);
+      lineDown(t.lines / 3);
+      markSetHere(markBlockBegin, 2);
+      lineDown(1);
+      markSetHere(markBlockEnd, 0);
+      lineUp(1);
+      markSetHere(markPosition, 5);
+      State* s = byLine ? single : bulk;
+      long left = t.down;
+      if (byLine) {
+        while (left > 0 && lineDown(1) == 0) --left;
+      } else {
+        left = lineDown(t.down);
+      }
+      s[0] = state(left);
+      left = t.up;
+      if (byLine) {
+        while (left > 0 && lineUp(1) == 0) --left;
+      } else {
+        left = lineUp(t.up);
+      }
+      s[1] = state(left);
+      EXPECT_TRUE(save() == text);
+      textCleanup();
+    }
+    EXPECT_TRUE(same(bulk[0], single[0])) << "after moving down";
+    EXPECT_TRUE(same(bulk[1], single[1])) << "after moving up";
   }
 }
 
