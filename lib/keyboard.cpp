@@ -20,6 +20,14 @@ int exhausted_reads = 0;
 long exhausted_polls = 0;
 uint16_t pushed_back = 0;  // a key the poll took from the terminal, not yet read
 
+// A key read from the terminal to answer a poll is kept for the next kbd_wait.
+int terminal_key_waiting(int timeout_ms) {
+  int k = term_read_key(timeout_ms);
+  if (k < 0) return 0;
+  pushed_back = static_cast<uint16_t>(k);
+  return 1;
+}
+
 bool script_key_ready() { return !script.empty() && script.front().tick <= bios_ticks(); }
 }  // namespace
 
@@ -85,10 +93,7 @@ int kbd_poll() {
   }
   if (pushed_back) return 1;
   screen_flush();
-  int k = term_read_key(55);
-  if (k < 0) return 0;
-  pushed_back = static_cast<uint16_t>(k);
-  return 1;
+  return terminal_key_waiting(55);
 }
 
 int kbd_ready() {
@@ -101,10 +106,7 @@ int kbd_ready() {
     last_flush = now;
     screen_flush();
   }
-  int k = term_read_key(0);
-  if (k < 0) return 0;
-  pushed_back = static_cast<uint16_t>(k);
-  return 1;
+  return terminal_key_waiting(0);
 }
 
 void kbd_flush() {
