@@ -54,7 +54,7 @@ SaveRun run;
 int outHandle = -1;
 // "out.$$$" goes to the disk while it is still being written: its fsync then
 // waits for little more than the last stretch.
-constexpr long writebackStretch = 1024L << 10;
+constexpr long writebackStretch = 1L << 20;
 long writebackFrom = 0;
 bool recovering = false;  // inside the disk-full dialogue
 char sideArea[2 * swapBlockSize];  // the recovery's own area, when the window has no room
