@@ -102,74 +102,13 @@ void drawField(const char* buffer, int n, int width, int row, int col) {
     cell(i < n ? static_cast<uint8_t>(buffer[i]) : ' ', row, col + i, editor.attrField);
   setCursor(row, col + (n < width ? n : width - 1));
 }
-}  // namespace
 
-int inputText(char* buffer, int length, int row, int col) {
-  int n = 0;
-  buffer[0] = 0;
-  drawField(buffer, n, length, row, col);
-  for (;;) {
-    uint16_t key = readKey();
-    switch (fieldKey(key)) {
-      case FieldKey::Done:
-        inputCancelled = 0;
-        buffer[n] = 0;
-        setCursor(row, 0);
-        return n;
-      case FieldKey::Cancel:
-        inputCancelled = 1;
-        buffer[n] = 0;
-        return n;
-      case FieldKey::Erase:
-        if (n > 0) buffer[--n] = 0;
-        break;
-      case FieldKey::Other: {
-        uint8_t c = key & 0xFF;
-        if (c < 0x20 || n >= length) {
-          beepError();
-          break;
-        }
-        buffer[n++] = static_cast<char>(c);
-        buffer[n] = 0;
-        break;
-      }
-    }
-    drawField(buffer, n, length, row, col);
-  }
-}
+// The byte a key adds to the field, or 0 when the field refuses it.
+using FieldChar = char (*)(const char* buffer, int n, int width, uint16_t key);
 
-namespace {
-// The Latin capital of a letter key's position, whatever the layout typed.
-char letterOfScan(uint8_t scan) {
-  static const char top[] = "QWERTYUIOP", middle[] = "ASDFGHJKL", bottom[] = "ZXCVBNM";
-  if (scan >= 0x10 && scan <= 0x19) return top[scan - 0x10];
-  if (scan >= 0x1E && scan <= 0x26) return middle[scan - 0x1E];
-  if (scan >= 0x2C && scan <= 0x32) return bottom[scan - 0x2C];
-  return 0;
-}
-
-// The character a key adds to a file name, or 0 when the rules refuse it.
-char fileNameChar(const char* buffer, int n, uint16_t key) {
-  uint8_t c = key & 0xFF;
-  const char* dot = static_cast<const char*>(std::memchr(buffer, '.', n));
-  bool colon = std::memchr(buffer, ':', n) != nullptr;
-  if (n >= 14) return 0;
-  if (c == '.') return (dot || n == 0) ? 0 : '.';
-  if (c == ':') return (colon || dot || (n != 1 && n != 3)) ? 0 : ':';
-  char out = 0;
-  if ((c >= '0' && c <= '9') || (c != 0 && std::strchr("$#&@!%()-{}`_'", c)))
-    out = static_cast<char>(c);
-  else if (c != 0)
-    out = letterOfScan(key >> 8);
-  if (!out) return 0;
-  if (dot) return (n - (dot - buffer) - 1) < 3 ? out : 0;
-  if (n >= 10 || (n >= 8 && !colon)) return 0;
-  return out;
-}
-}  // namespace
-
-int inputFileName(char* buffer, int row, int col) {
-  const int width = 14;
+// One input line: Enter takes it, Esc cancels it, the erasing keys take back
+// the last byte; a refused key beeps.
+int readField(char* buffer, int width, int row, int col, FieldChar accept) {
   int n = 0;
   buffer[0] = 0;
   drawField(buffer, n, width, row, col);
@@ -189,7 +128,7 @@ int inputFileName(char* buffer, int row, int col) {
         if (n > 0) buffer[--n] = 0;
         break;
       case FieldKey::Other: {
-        char c = fileNameChar(buffer, n, key);
+        char c = accept(buffer, n, width, key);
         if (!c) {
           beepError();
           break;
@@ -202,3 +141,44 @@ int inputFileName(char* buffer, int row, int col) {
     drawField(buffer, n, width, row, col);
   }
 }
+
+// Any byte from the blank up, while there is room.
+char textChar(const char*, int n, int width, uint16_t key) {
+  uint8_t c = key & 0xFF;
+  return c < 0x20 || n >= width ? 0 : static_cast<char>(c);
+}
+}  // namespace
+
+int inputText(char* buffer, int length, int row, int col) { return readField(buffer, length, row, col, textChar); }
+
+namespace {
+// The Latin capital of a letter key's position, whatever the layout typed.
+char letterOfScan(uint8_t scan) {
+  static const char top[] = "QWERTYUIOP", middle[] = "ASDFGHJKL", bottom[] = "ZXCVBNM";
+  if (scan >= 0x10 && scan <= 0x19) return top[scan - 0x10];
+  if (scan >= 0x1E && scan <= 0x26) return middle[scan - 0x1E];
+  if (scan >= 0x2C && scan <= 0x32) return bottom[scan - 0x2C];
+  return 0;
+}
+
+// The character a key adds to a file name, or 0 when the rules refuse it.
+char fileNameChar(const char* buffer, int n, int width, uint16_t key) {
+  uint8_t c = key & 0xFF;
+  const char* dot = static_cast<const char*>(std::memchr(buffer, '.', n));
+  bool colon = std::memchr(buffer, ':', n) != nullptr;
+  if (n >= width) return 0;
+  if (c == '.') return (dot || n == 0) ? 0 : '.';
+  if (c == ':') return (colon || dot || (n != 1 && n != 3)) ? 0 : ':';
+  char out = 0;
+  if ((c >= '0' && c <= '9') || (c != 0 && std::strchr("$#&@!%()-{}`_'", c)))
+    out = static_cast<char>(c);
+  else if (c != 0)
+    out = letterOfScan(key >> 8);
+  if (!out) return 0;
+  if (dot) return (n - (dot - buffer) - 1) < 3 ? out : 0;
+  if (n >= 10 || (n >= 8 && !colon)) return 0;
+  return out;
+}
+}  // namespace
+
+int inputFileName(char* buffer, int row, int col) { return readField(buffer, 14, row, col, fileNameChar); }

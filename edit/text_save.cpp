@@ -9,10 +9,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
+#include "edit/byte_lanes.h"
 #include "edit/dialogue.h"
 #include "edit/editor.h"
 #include "edit/text_window.h"
@@ -72,29 +70,6 @@ void closeGap() {
   w.gapStart = w.bufStart;
 }
 
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-
-// Bits of the 0 bytes among the sixteen at p, lane 0 lowest.
-unsigned lineEndBits(const char* p, Bytes16* v) {
-  std::memcpy(v, p, sizeof *v);
-  auto zero = *v == 0;
-#ifdef __SSE2__
-  __m128i x;
-  std::memcpy(&x, &zero, sizeof x);
-  return static_cast<unsigned>(_mm_movemask_epi8(x));
-#else
-  uint64_t half[2];
-  std::memcpy(half, &zero, sizeof half);
-  unsigned bits = 0;
-  for (int i = 0; i < 2; ++i) {
-    uint64_t h = half[i];
-    if constexpr (std::endian::native == std::endian::big) h = __builtin_bswap64(h);
-    bits |= static_cast<unsigned>(((h & 0x8080808080808080) * 0x0002040810204081) >> 56) << (8 * i);
-  }
-  return bits;
-#endif
-}
-
 // Internal form to file form: each line end becomes CR LF. In place, the
 // output never passes the byte being read; a piece ends where it would.
 void convertPiece() {
@@ -106,8 +81,8 @@ void convertPiece() {
     // Sixteen bytes at a time while the output stays clear of what is still
     // to be read.
     while (end - r >= 16 && out + 18 <= (run.inPlace ? r : limit)) {
-      Bytes16 v;
-      unsigned ends = lineEndBits(r, &v);
+      Bytes16 v = load16(r);
+      unsigned ends = laneBits(v == 0);
       std::memcpy(out, &v, sizeof v);
       if (ends == 0) {
         out += 16;

@@ -54,6 +54,21 @@ int cursor_key(uint8_t scan, int mods) {
   return -1;
 }
 
+// The plain scan code of a cursor key by the final byte of its CSI or SS3
+// sequence, 0 for another byte; rxvt's a–d are the arrows with a modifier.
+uint8_t cursor_final_scan(uint8_t final) {
+  switch (final) {
+    case 'A': case 'a': return 0x48;
+    case 'B': case 'b': return 0x50;
+    case 'C': case 'c': return 0x4D;
+    case 'D': case 'd': return 0x4B;
+    case 'E': return 0x4C;
+    case 'H': return 0x47;
+    case 'F': return 0x4F;
+  }
+  return 0;
+}
+
 // Keypad keys in application mode, by the character they stand for.
 int keypad_key(char c, int mods) {
   switch (c) {
@@ -193,6 +208,15 @@ int tilde_key(int n, int mods, bool shifted_f11) {
   return -1;
 }
 
+// The bytes end inside a CSI or SS3 sequence: more may come; once the wait is
+// over, ESC and the introducer alone are Alt+introducer, a cut-off sequence is dropped.
+Step unfinished(std::size_t n, bool expired, int extra_mods, char introducer) {
+  if (n > longest_sequence) return {-1, n};
+  if (!expired) return need_more;
+  if (n == 2) return {extra_mods ? -1 : alt_key(introducer), 2};
+  return {-1, n};
+}
+
 Step decode_csi(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expired, int extra_mods) {
   // p[0] = ESC, p[1] = '['
   if (n >= 3 && p[2] == '[') {  // the Linux console's F1–F5: ESC [ [ A … E
@@ -202,13 +226,7 @@ Step decode_csi(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
   }
   std::size_t i = 2;
   while (i < n && p[i] >= 0x20 && p[i] < 0x40) ++i;
-  if (i == n) {
-    if (n > longest_sequence) return {-1, n};
-    if (!expired) return need_more;
-    // ESC [ alone is Alt+[; a cut-off sequence is dropped.
-    if (n == 2) return {extra_mods ? -1 : alt_key('['), 2};
-    return {-1, n};
-  }
+  if (i == n) return unfinished(n, expired, extra_mods, '[');
   uint8_t final = p[i];
   std::size_t used = i + 1;
   if (final < 0x40 || final > 0x7E) return {-1, i};  // a control byte broke it off
@@ -217,6 +235,9 @@ Step decode_csi(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
     if (p[k] < 0x30) return {-1, used};  // intermediates: no key uses them
   if (ps.marker) return {-1, used};      // replies and private reports
   int mods = modifier_bits(param(ps, 1, 1)) | extra_mods;
+  // rxvt's a–d are its Shift+cursor keys.
+  if (uint8_t scan = cursor_final_scan(final))
+    return {cursor_key(scan, final >= 'a' ? mod_shift | extra_mods : mods), used};
   switch (final) {
     case '~':
       if (ps.count >= 3 && ps.value[0] == 27)  // modifyOtherKeys
@@ -231,13 +252,6 @@ Step decode_csi(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
       if (k < 0) k = key_for_modified_char(code, mods);
       return {k, used};
     }
-    case 'A': return {cursor_key(0x48, mods), used};
-    case 'B': return {cursor_key(0x50, mods), used};
-    case 'C': return {cursor_key(0x4D, mods), used};
-    case 'D': return {cursor_key(0x4B, mods), used};
-    case 'E': return {cursor_key(0x4C, mods), used};
-    case 'H': return {cursor_key(0x47, mods), used};
-    case 'F': return {cursor_key(0x4F, mods), used};
     case 'G': return {cursor_key(0x4C, mods), used};  // the Linux console's keypad 5
     case 'P': case 'Q': case 'R': case 'S':
       // F1–F4 with modifiers: CSI 1 ; m P. Another first parameter is a report
@@ -245,11 +259,6 @@ Step decode_csi(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
       if (ps.count > 0 && ps.value[0] != 1) return {-1, used};
       return {function_key(final - 'P' + 1, mods), used};
     case 'Z': return {mods & mod_alt ? -1 : KEY_SHIFT_TAB, used};
-    // rxvt's Shift+cursor keys.
-    case 'a': return {cursor_key(0x48, mod_shift | extra_mods), used};
-    case 'b': return {cursor_key(0x50, mod_shift | extra_mods), used};
-    case 'c': return {cursor_key(0x4D, mod_shift | extra_mods), used};
-    case 'd': return {cursor_key(0x4B, mod_shift | extra_mods), used};
   }
   return {-1, used};
 }
@@ -258,12 +267,7 @@ Step decode_ss3(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
   // p[0] = ESC, p[1] = 'O'; old xterms put a modifier between: ESC O 5 P.
   std::size_t i = 2;
   while (i < n && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
-  if (i == n) {
-    if (n > longest_sequence) return {-1, n};
-    if (!expired) return need_more;
-    if (n == 2) return {extra_mods ? -1 : alt_key('O'), 2};
-    return {-1, n};
-  }
+  if (i == n) return unfinished(n, expired, extra_mods, 'O');
   Params ps = parse_params(p + 2, i - 2);
   int mods = modifier_bits(ps.count ? ps.value[ps.count - 1] : 1) | extra_mods;
   std::size_t used = i + 1;
@@ -276,20 +280,11 @@ Step decode_ss3(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
     }
     if (p[i] >= 'p' && p[i] <= 'y') return {keypad_key(static_cast<char>('0' + (p[i] - 'p')), mods), used};
   }
+  // rxvt's a–d are its Ctrl+cursor keys.
+  if (uint8_t scan = cursor_final_scan(p[i]))
+    return {cursor_key(scan, p[i] >= 'a' ? mod_ctrl | extra_mods : mods), used};
   switch (p[i]) {
     case 'P': case 'Q': case 'R': case 'S': return {function_key(p[i] - 'P' + 1, mods), used};
-    case 'A': return {cursor_key(0x48, mods), used};
-    case 'B': return {cursor_key(0x50, mods), used};
-    case 'C': return {cursor_key(0x4D, mods), used};
-    case 'D': return {cursor_key(0x4B, mods), used};
-    case 'E': return {cursor_key(0x4C, mods), used};
-    case 'H': return {cursor_key(0x47, mods), used};
-    case 'F': return {cursor_key(0x4F, mods), used};
-    // rxvt's Ctrl+cursor keys.
-    case 'a': return {cursor_key(0x48, mod_ctrl | extra_mods), used};
-    case 'b': return {cursor_key(0x50, mod_ctrl | extra_mods), used};
-    case 'c': return {cursor_key(0x4D, mod_ctrl | extra_mods), used};
-    case 'd': return {cursor_key(0x4B, mod_ctrl | extra_mods), used};
     // Application keypad; the Linux console sends l for '+'.
     case 'j': return {keypad_key('*', mods), used};
     case 'k': case 'l': return {keypad_key('+', mods), used};

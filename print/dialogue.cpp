@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "lib/chars.h"
-#include "lib/dos.h"
 #include "lib/keyboard.h"
 #include "lib/keys.h"
 #include "lib/platform.h"
@@ -141,22 +140,14 @@ int printMain(int argc, char** argv) {
 
 // ---- Key loop ------------------------------------------------------------------------------
 
-static bool opens(const char* name) {
-  if (!name[0]) return false;
-  int h = dos_open(name, DOS_READ);
-  if (h < 0) return false;
-  dos_close(h);
-  return true;
-}
-
 uint16_t printFromDialogue() {
   // A document that cannot be read is told, not printed as an empty run.
-  if (!opens(printJob.documentName)) {
+  if (!opensForReading(printJob.documentName)) {
     printMessage(MESSAGE_CANNOT_OPEN);
     return 0;
   }
   for (const char* extra : printJob.extraFiles)
-    if (extra[0] && !opens(extra)) {
+    if (extra[0] && !opensForReading(extra)) {
       printMessage(MESSAGE_CANNOT_OPEN);
       return 0;
     }

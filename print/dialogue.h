@@ -56,6 +56,8 @@ uint16_t dialogueKey();
 // A DOS file name as the output file may be named: [d:][dir\...]name[.ext],
 // the drive existing, every character '!'–'~' and none of * ? \ " + , / : ; < = > [ ] | ~.
 bool validFileName(const char* name);
+// Whether a named file (not empty) can be opened for reading now.
+bool opensForReading(const char* name);
 // Whether the output file would be one of the files a run reads or its work
 // files (the same file by device and inode, or by full name when one is missing).
 bool outputIsInput(const char* name);

@@ -197,6 +197,14 @@ bool outputIsInput(const char* name) {
   return false;
 }
 
+bool opensForReading(const char* name) {
+  if (!name[0]) return false;
+  int h = dos_open(name, DOS_READ);
+  if (h < 0) return false;
+  dos_close(h);
+  return true;
+}
+
 long fieldNumber(const char* text, long limit) {
   if (!text[0]) return -1;
   long v = 0;

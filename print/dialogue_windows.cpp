@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lib/dos.h"
 #include "lib/keys.h"
 #include "lib/screen.h"
 #include "lib/text.h"
@@ -30,6 +29,18 @@ static void drawItems(DialogueWindow* w, const char* const* items, int count, in
 
 static int moved(uint16_t k, int item, int count) {
   return k == KEY_UP ? (item + count - 1) % count : (item + 1) % count;
+}
+
+// A key on one of the three choices without its field: Up and Down move, a
+// leaving key ends the window (true), any other gives the tone.
+static bool leavesChoice(uint16_t k, int* item) {
+  if (k == KEY_UP || k == KEY_DOWN) {
+    *item = moved(k, *item, 3);
+    return false;
+  }
+  if (isLeavingKey(k)) return true;
+  printTone();
+  return false;
 }
 
 // ---- "Куда выводить" ------------------------------------------------------------------
@@ -77,12 +88,7 @@ uint16_t whereWindow() {
       continue;
     }
     k = dialogueKey();
-    if (k == KEY_UP || k == KEY_DOWN) {
-      item = moved(k, item, 3);
-      continue;
-    }
-    if (isLeavingKey(k)) break;
-    printTone();
+    if (leavesChoice(k, &item)) break;
   }
   printJob.outputKind = outputKinds[item];
   std::snprintf(printJob.outputFile, sizeof printJob.outputFile, "%s", item == 2 ? name : "");
@@ -141,12 +147,7 @@ uint16_t howWindow() {
       continue;
     }
     k = dialogueKey();
-    if (k == KEY_UP || k == KEY_DOWN) {
-      item = moved(k, item, 3);
-      continue;
-    }
-    if (isLeavingKey(k)) break;
-    printTone();
+    if (leavesChoice(k, &item)) break;
   }
   if (item == 0) printJob.manner = MANNER_NORMAL;
   else if (item == 1) printJob.manner = MANNER_ODD_EVEN;
@@ -214,14 +215,6 @@ void drawWhatWindow() {
     if (whatFields[f].label[0]) windowWrite(w, f, 1, whatFields[f].label, normalAttr());
     showWhatField(f, normalAttr());
   }
-}
-
-static bool opensForReading(const char* name) {
-  if (!name[0]) return false;
-  int h = dos_open(name, DOS_READ);
-  if (h < 0) return false;
-  dos_close(h);
-  return true;
 }
 
 // Checks a field's new text and stores it: false when refused (the tone or the

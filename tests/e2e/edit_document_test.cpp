@@ -5,37 +5,18 @@
 
 #include <signal.h>
 
-#include <fstream>
 #include <string>
 
 #include "shell/config_block.h"
+#include "tests/support/harness.h"
 #include "tests/support/tmux.h"
 
 namespace {
 const std::string editor = TARVEL_BIN_DIR "/TR-EDIT.EXE";
-
-void putFile(const TmuxSession& s, const std::string& name, const std::string& bytes) {
-  std::ofstream f(s.dir + "/" + name, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The lines of a document that are not format lines.
-std::vector<std::string> textLines(const std::string& file) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < file.size()) {
-    size_t end = file.find("\r\n", at);
-    if (end == std::string::npos) break;
-    std::string line = file.substr(at, end - at);
-    if (line.empty() || line[0] != '.') out.push_back(line);
-    at = end + 2;
-  }
-  return out;
-}
 }  // namespace
 
 TEST(EditEndToEnd, DocumentWithBlockByDescriptor) {
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   TmuxSession s;
   // Start the session on a shell that waits for the files, so the sandbox exists first.
   ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c",
@@ -45,9 +26,9 @@ TEST(EditEndToEnd, DocumentWithBlockByDescriptor) {
   ConfigBlock block = shipped_config();
   block.extKeyTable[0x3C] = 0;     // F2 gives up ending the editing,
   block.extKeyTable[0x44] = 0x24;  // F10 takes it over
-  putFile(s, "block.bin", std::string(reinterpret_cast<const char*>(&block), sizeof block));
-  putFile(s, "A.TXT", ".01240\r\n.182401011200\r\nfirst line\r\nsecond\r\n\x1a");
-  putFile(s, "go", "");
+  write_file(s.dir + "/block.bin", std::string(reinterpret_cast<const char*>(&block), sizeof block));
+  write_file(s.dir + "/A.TXT", ".01240\r\n.182401011200\r\nfirst line\r\nsecond\r\n\x1a");
+  write_file(s.dir + "/go", "");
   ASSERT_TRUE(tmux_wait_for(s, "Колонка")) << tmux_screen(s);
   ASSERT_TRUE(tmux_wait_for(s, "first line")) << tmux_screen(s);
   tmux_keys(s, "Down End");
@@ -62,12 +43,12 @@ TEST(EditEndToEnd, DocumentWithBlockByDescriptor) {
   std::string file = tmux_file(s, "A.TXT");
   EXPECT_EQ(file.substr(0, 8), ".01240\r\n");
   EXPECT_EQ(file.substr(8, 13), ".182401011200") << "the creation time is kept";
-  EXPECT_EQ(textLines(file), (std::vector<std::string>{"irst line", "second \xA4\xA2\xA0"}));
+  EXPECT_EQ(text_lines(file), (std::vector<std::string>{"irst line", "second \xA4\xA2\xA0"}));
   EXPECT_EQ(file.back(), '\x1a');
 }
 
 TEST(EditEndToEnd, ShortLetterWithWordWrap) {
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   TmuxSession s;
   ASSERT_EQ(tmux_start(s, {editor, "-", "LETTER.TXT", "1"}), 0);
   ASSERT_TRUE(tmux_wait_for(s, "Вставка")) << tmux_screen(s);
@@ -84,7 +65,7 @@ TEST(EditEndToEnd, ShortLetterWithWordWrap) {
   EXPECT_EQ(tmux_wait_exit(s), 0);
   std::string file = tmux_file(s, "LETTER.TXT");
   ASSERT_EQ(file.substr(0, 8), ".01240\r\n");
-  auto lines = textLines(file);
+  auto lines = text_lines(file);
   ASSERT_EQ(lines.size(), 4u) << file;
   EXPECT_EQ(lines[0], "\x93\xA2\xA0\xA6\xA0\xA5\xAC\xEB\xA9 \xAA\xAE\xAB\xAB\xA5\xA3\xA0,");  // Уважаемый коллега,
   EXPECT_EQ(lines[1].size(), 68u) << "justified to the right border";
@@ -94,7 +75,7 @@ TEST(EditEndToEnd, ShortLetterWithWordWrap) {
 }
 
 TEST(EditEndToEnd, TerminatedEditorLeavesNoWorkFilesAndASaneTerminal) {
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   TmuxSession s;
   ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c",
                            "while [ ! -f go ]; do sleep 0.05; done; stty -a > before.txt; "
@@ -104,8 +85,8 @@ TEST(EditEndToEnd, TerminatedEditorLeavesNoWorkFilesAndASaneTerminal) {
   // Large enough that moving to its end spills text into the swap files.
   std::string big;
   for (int i = 0; i < 4000; ++i) big += "line " + std::to_string(i) + " of a text that spills\r\n";
-  putFile(s, "BIG.TXT", big + "\x1a");
-  putFile(s, "go", "");
+  write_file(s.dir + "/BIG.TXT", big + "\x1a");
+  write_file(s.dir + "/go", "");
   ASSERT_TRUE(tmux_wait_for(s, "line 0 of")) << tmux_screen(s);
   tmux_keys(s, "C-End");
   ASSERT_TRUE(tmux_wait_for(s, "line 3999 of")) << tmux_screen(s);

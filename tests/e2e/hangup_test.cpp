@@ -14,7 +14,7 @@
 #include "tests/support/tmux.h"
 
 TEST(Hangup, EditorWithHangupIgnoredEndsAndLeavesNoWorkFiles) {
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   char tmpl[] = "/tmp/tarvel-hangup-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   std::string dir = tmpl;

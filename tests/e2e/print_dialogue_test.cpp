@@ -11,12 +11,10 @@
 #include <thread>
 
 #include "shell/config_block.h"
+#include "tests/print/short_page_block.h"
 #include "tests/support/tmux.h"
 
 namespace {
-
-#define REQUIRE_TMUX() \
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed"
 
 const std::string program = TARVEL_BIN_DIR "/TR-PRINT.EXE";
 
@@ -26,15 +24,7 @@ struct Fixture {
   Fixture() {
     char templ[] = "/tmp/tarvel-print-e2e-XXXXXX";
     dir = mkdtemp(templ);
-    ConfigBlock b;
-    config_shipped(&b);
-    set_doc_param(b, DOC_LINES_PER_PAGE, 4);
-    set_doc_param(b, DOC_TOP_MARGIN, 0);
-    set_doc_param(b, DOC_BOTTOM_MARGIN, 0);
-    set_doc_param(b, DOC_LEFT_BORDER, 0);
-    set_doc_param(b, DOC_INDENT, 0);
-    set_doc_param(b, DOC_TITLE_MODE, -2);
-    b.printParams.printSwitches = 0;
+    ConfigBlock b = shortPageBlock(4);
     write("block.bin", std::string(reinterpret_cast<const char*>(&b), CONFIG_SIZE));
     write("LETTER.TXT", "ABC\r\nDEF\r\n");
   }

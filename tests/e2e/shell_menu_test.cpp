@@ -48,7 +48,7 @@ void go(const TmuxSession& s) { std::ofstream(s.dir + "/go") << ""; }
 }  // namespace
 
 TEST(ShellEndToEnd, TypicalRoadFromTheMenu) {
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   TmuxSession s;
   ASSERT_EQ(tmux_start(s, installed_menu()), 0);
   install(s, {"TARMENU.EXE", "TR-EDIT.EXE", "TR-PRINT.EXE"});
@@ -99,7 +99,7 @@ TEST(ShellEndToEnd, TypicalRoadFromTheMenu) {
 }
 
 TEST(ShellEndToEnd, CtrlCEndsTheChildNotTheShell) {
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   if (!exists(bin + "/tool_shell_child")) GTEST_SKIP() << "tool_shell_child not built";
   TmuxSession s;
   ASSERT_EQ(tmux_start(s, installed_menu(), {"SHELL_CHILD_MODE=sleep"}), 0);

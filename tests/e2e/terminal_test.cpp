@@ -18,9 +18,6 @@ namespace {
 
 const std::string glyph_tool = TARVEL_BIN_DIR "/tool_screen_glyphs";
 
-#define REQUIRE_TMUX() \
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed"
-
 // The colours tmux reports for a CGA attribute (ANSI numbering, bright + 8).
 int ansi(int cga) {
   static const int order[8] = {0, 4, 2, 6, 1, 5, 3, 7};

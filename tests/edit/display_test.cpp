@@ -11,20 +11,6 @@ namespace {
 const char* const quit = " F2 \"У\" \"Д\"";   // ends without saving; the screen stays
 const char* const save = " F2 \"С\"";
 
-// The lines of a saved file that are not format lines.
-std::vector<std::string> textLines(const std::string& file) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < file.size()) {
-    size_t end = file.find("\r\n", at);
-    if (end == std::string::npos) break;
-    std::string line = file.substr(at, end - at);
-    if (line.empty() || line[0] != '.') out.push_back(line);
-    at = end + 2;
-  }
-  return out;
-}
-
 std::string lettersLine(int n) {
   std::string line;
   for (int i = 0; i < n; ++i) line += static_cast<char>('a' + i % 26);
@@ -92,7 +78,7 @@ TEST(Display, HeadingNumbersOnScreenAndInTheFile) {
   EXPECT_EQ(screen_span(4, 0, 13), "     1.1. Sub");
   runKeys(std::string("Up Up Down Down") + save);  // passing again numbers the same
   editorFinish();
-  EXPECT_EQ(textLines(s.get("A.TXT")), (std::vector<std::string>{"Title", "     1. Intro", "     1.1. Sub"}));
+  EXPECT_EQ(text_lines(s.get("A.TXT")), (std::vector<std::string>{"Title", "     1. Intro", "     1.1. Sub"}));
   EXPECT_NE(s.get("A.TXT").find(".351\r\n     1. Intro\r\n.352\r\n"), std::string::npos);
 }
 
@@ -220,7 +206,7 @@ TEST(Display, HeadingNumbersSurviveTheTopAndTheHelp) {
   runKeys(std::string("Down Down F1 Enter Down") + save);
   editorFinish();
   std::string file = s.get("A.TXT");
-  EXPECT_EQ(textLines(file), (std::vector<std::string>{"     1. A", "     2. B", "     3. C"}));
+  EXPECT_EQ(text_lines(file), (std::vector<std::string>{"     1. A", "     2. B", "     3. C"}));
   EXPECT_EQ(formatLineHeads(file), (std::vector<std::string>{".01", ".18", ".35", ".21", ".23", ".24", ".25", ".26",
                                                               ".27", ".30", ".22", ".28", ".35", ".35"}));
 }
@@ -299,7 +285,7 @@ TEST(Display, HeadingLevelsOutsideOneToFiveAreIgnored) {
   EditSession s;
   s.put("A.TXT", ".01240\r\nText\r\n.350\r\nA\r\n.356\r\nB\r\n.35-1\r\nC\r\n.351\r\nD\r\n\x1a");
   ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "Ctrl+End Ctrl+Home" + std::string(save)), 0);
-  EXPECT_EQ(textLines(s.get("A.TXT")), (std::vector<std::string>{"Text", "A", "B", "C", "     1. D"}));
+  EXPECT_EQ(text_lines(s.get("A.TXT")), (std::vector<std::string>{"Text", "A", "B", "C", "     1. D"}));
 }
 
 // Up on the first row scrolls the area down by one; a mark on the screen is

@@ -13,42 +13,17 @@
 #include "edit/editor.h"
 #include "edit/text_window.h"
 #include "lib/dos.h"
+#include "tests/edit/text_store_fixture.h"
 #include "tests/support/harness.h"
 
 namespace {
 
-// The editor's exit routine ends the process with its code; inside a test
-// that would pass silently, so it is made a failure.
-bool inTest = false;
-void guardAgainstExit() {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    std::atexit([] {
-      if (inTest) {
-        std::fputs("the editor ended the test process\n", stderr);
-        std::_Exit(1);
-      }
-    });
-  }
-  inTest = true;
-}
-
-struct Opening : ::testing::Test {
-  std::string dir;
+struct Opening : TextStoreTest {
   char now[11];
 
   void SetUp() override {
-    guardAgainstExit();
-    harness_reset();
-    dir = sandbox_drives();
-    editor = Editor{};
-    loadShippedConfig(editor.config);
+    TextStoreTest::SetUp();
     currentTimeDigits(now);
-  }
-  void TearDown() override {
-    textCleanup();
-    inTest = false;
   }
 
   // Opens the bytes as TR-EDIT's start does and returns the saved file.
@@ -56,11 +31,7 @@ struct Opening : ::testing::Test {
     editor.modeDigit = mode;
     editor.hasInput = bytes != nullptr;
     std::strcpy(editor.outputName, "OUT.TXT");
-    if (bytes) {
-      write_file(dir + "/IN.TXT", *bytes);
-      std::strcpy(editor.inputName, "IN.TXT");
-      EXPECT_EQ(textInputOpen("IN.TXT"), 0);
-    }
+    if (bytes) openInput("IN.TXT", *bytes);
     textOpen();
     currentTimeDigits(now);
     openText();

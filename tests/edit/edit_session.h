@@ -14,6 +14,7 @@
 #include "edit/text_window.h"
 #include "edit/typing.h"
 #include "lib/keyboard.h"
+#include "tests/edit/text_store_fixture.h"
 #include "tests/support/harness.h"
 
 struct EditSession {
@@ -79,9 +80,6 @@ inline void runCommands(const std::string& script) {
     }
   }
 }
-
-// The current line as stored bytes.
-inline std::string currentLine() { return atTextEnd() ? std::string() : std::string(textWindow.lineStart); }
 
 // n lines "Line 1" … "Line n", CR LF each, and the final 0x1A.
 inline std::string numberedLines(int n) {

@@ -17,26 +17,10 @@
 #include "edit/work_files.h"
 #include "lib/dos.h"
 #include "lib/platform.h"
+#include "tests/edit/text_store_fixture.h"
 #include "tests/support/harness.h"
 
 namespace {
-
-// The editor's exit routine ends the process with its code; inside a test
-// that would pass silently, so it is made a failure.
-bool inTest = false;
-void guardAgainstExit() {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    std::atexit([] {
-      if (inTest) {
-        std::fputs("the editor ended the test process\n", stderr);
-        std::_Exit(1);
-      }
-    });
-  }
-  inTest = true;
-}
 
 std::string numberedText(int lines) {
   std::string s;
@@ -54,37 +38,19 @@ mode_t modeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-struct Saving : ::testing::Test {
-  std::string dir, other;  // drive C (work directory) and drive D
+struct Saving : TextStoreTest {
+  std::string other;  // drive D
 
   void SetUp() override {
     char tmpl[] = "/tmp/tarvel-d-XXXXXX";
     other = mkdtemp(tmpl);
-    guardAgainstExit();
-    harness_reset();
-    dir = sandbox_drives("D=" + other);
-    editor = Editor{};
-    loadShippedConfig(editor.config);
-    editor.attrNote = 0x4A;
-    editor.attrStatus = 0x71;
-    editor.attrText = 0x1F;
-    editor.attrField = 0x29;
+    start("D=" + other);
   }
   void TearDown() override {
-    inTest = false;
     dos_fail_writes_on_drive(-1);
     textSavePieceHook = nullptr;
     editorExitTrap = nullptr;
-    textCleanup();
-  }
-
-  void open(const std::string& input, const std::string& output, const std::string& bytes) {
-    write_file(dir + "/" + input, bytes);
-    editor.hasInput = true;
-    std::strcpy(editor.inputName, input.c_str());
-    std::strcpy(editor.outputName, output.c_str());
-    ASSERT_EQ(textInputOpen(input.c_str()), 0);
-    textOpen();
+    TextStoreTest::TearDown();
   }
 
   // Saves as the end of the editor does; returns the exit code of whichever

@@ -15,26 +15,10 @@
 #include "edit/editor.h"
 #include "edit/text_window.h"
 #include "lib/dos.h"
+#include "tests/edit/text_store_fixture.h"
 #include "tests/support/harness.h"
 
 namespace {
-
-// The editor's exit routine ends the process with its code; inside a test
-// that would pass silently, so it is made a failure.
-bool inTest = false;
-void guardAgainstExit() {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
-    std::atexit([] {
-      if (inTest) {
-        std::fputs("the editor ended the test process\n", stderr);
-        std::_Exit(1);
-      }
-    });
-  }
-  inTest = true;
-}
 
 // Appends CR LF-ended lines of varied length until s has exactly upTo bytes.
 void fillLines(std::string& s, size_t upTo, std::mt19937& rng) {
@@ -71,38 +55,13 @@ std::string numberedText(int lines, std::vector<std::string>* out = nullptr) {
   return s + '\x1A';
 }
 
-struct TextStore : ::testing::Test {
-  std::string dir;
-
-  void SetUp() override {
-    guardAgainstExit();
-    harness_reset();
-    dir = sandbox_drives();
-    editor = Editor{};
-    loadShippedConfig(editor.config);
-    editor.attrText = 0x1F;
-    editor.attrStatus = 0x71;
-    editor.attrField = 0x29;
-    editor.attrNote = 0x4A;
-  }
-  void TearDown() override {
-    textCleanup();
-    inTest = false;
-  }
-
-  void open(const std::string& bytes) {
-    write_file(dir + "/IN.TXT", bytes);
-    editor.hasInput = true;
-    std::strcpy(editor.inputName, "IN.TXT");
-    std::strcpy(editor.outputName, "OUT.TXT");
-    ASSERT_EQ(textInputOpen("IN.TXT"), 0);
-    textOpen();
-  }
+struct TextStore : TextStoreTest {
+  using TextStoreTest::open;
+  void open(const std::string& bytes) { open("IN.TXT", "OUT.TXT", bytes); }
   std::string save() {
     EXPECT_EQ(textSaveToOutput(), 0);
     return read_file(dir + "/OUT.TXT");
   }
-  std::string current() { return atTextEnd() ? std::string() : std::string(textWindow.lineStart); }
 };
 
 // Identical bytes for unchanged texts at and around every piece boundary of
@@ -277,7 +236,7 @@ TEST_F(TextStore, LongMovesEqualMovesLineByLine) {
   };
   auto state = [&](long left) {
     State s{left, bytesAbove(), textWindow.lineStart - textWindow.bufStart, textWindow.downBlocks,
-            textWindow.upBlocks, current(), {}};
+            textWindow.upBlocks, currentLine(), {}};
     for (int m = 0; m < markCount; ++m) {
       const TextMark& k = textWindow.marks[m];
       s.marks[m][0] = k.where;
@@ -336,19 +295,19 @@ TEST_F(TextStore, LongMovesEqualMovesLineByLine) {
 TEST_F(TextStore, MovesCountLinesAndStopAtTheEnds) {
   std::vector<std::string> lines;
   open(numberedText(20000, &lines));
-  EXPECT_EQ(current(), lines[0]);
+  EXPECT_EQ(currentLine(), lines[0]);
   EXPECT_EQ(lineUp(5), 5);
   EXPECT_EQ(lineDown(12345), 0);
-  EXPECT_EQ(current(), lines[12345]);
+  EXPECT_EQ(currentLine(), lines[12345]);
   EXPECT_EQ(lineDown(100000), 100000 - (20000 - 12345));
   EXPECT_TRUE(atTextEnd());
   EXPECT_EQ(lineDown(1), 1);
   EXPECT_EQ(lineUp(1), 0);
-  EXPECT_EQ(current(), lines[19999]);
+  EXPECT_EQ(currentLine(), lines[19999]);
   EXPECT_EQ(lineUp(19999 - 7), 0);
-  EXPECT_EQ(current(), lines[7]);
+  EXPECT_EQ(currentLine(), lines[7]);
   EXPECT_EQ(lineUp(100), 93);
-  EXPECT_EQ(current(), lines[0]);
+  EXPECT_EQ(currentLine(), lines[0]);
 }
 
 // A line of more than 30 KB without a line end is divided when read, so the
@@ -377,14 +336,14 @@ TEST_F(TextStore, GrowingTextSpillsBothEndsAndSavesInOrder) {
   std::string z(200, 'z');
   for (int i = 0; i < 40; ++i) ASSERT_EQ(lineInsert(0, z.c_str(), 200), 0);
   expected[50] = std::string(8000, 'z') + lines[50];
-  EXPECT_EQ(current(), expected[50]);
+  EXPECT_EQ(currentLine(), expected[50]);
   EXPECT_GT(textWindow.upBlocks, 0);
   EXPECT_EQ(textWindow.downBlocks, 0);
 
   lineDown(3000);
   for (int i = 0; i < 1500; ++i) insertLine(("new " + std::to_string(i)).c_str());
   for (int i = 0; i < 1500; ++i) expected.insert(expected.begin() + 3050 + i, "new " + std::to_string(i));
-  EXPECT_EQ(current(), lines[3050]);
+  EXPECT_EQ(currentLine(), lines[3050]);
   EXPECT_GT(textWindow.downBlocks, 0);
   char taken[textLineMax + 1];
   ASSERT_EQ(takeLine(taken), 0);
@@ -445,22 +404,22 @@ TEST_F(TextStore, LineChangesCarryTheMarks) {
   markSetHere(markBlockBegin, 1);  // on '1'
   markSetHere(markBlockEnd, 8);    // on '8'
   ASSERT_EQ(lineInsert(3, "abc", 3), 0);
-  EXPECT_EQ(current(), "012abc3456789");
+  EXPECT_EQ(currentLine(), "012abc3456789");
   EXPECT_EQ(markInCurrentLine(markPosition), 8);
   EXPECT_EQ(markInCurrentLine(markBlockBegin), 1);
   lineDelete(7, 3);  // removes "456"
-  EXPECT_EQ(current(), "012abc3789");
+  EXPECT_EQ(currentLine(), "012abc3789");
   EXPECT_EQ(markInCurrentLine(markPosition), 7);  // now on '7'
   EXPECT_EQ(markInCurrentLine(markBlockEnd), 8);  // still on '8'
   EXPECT_EQ(lineInsert(0, std::string(textLineMax, 'y').c_str(), textLineMax), -1);
   ASSERT_EQ(takeLine(nullptr), 0);
-  EXPECT_EQ(current(), "next");
+  EXPECT_EQ(currentLine(), "next");
   for (int m = 0; m < markCount; ++m) EXPECT_EQ(markInCurrentLine(m), 0);
   // Typing on the empty line after the end makes it a line.
   lineDown(1);
   ASSERT_TRUE(atTextEnd());
   ASSERT_EQ(lineInsert(0, "end", 3), 0);
-  EXPECT_EQ(current(), "end");
+  EXPECT_EQ(currentLine(), "end");
   EXPECT_TRUE(save() == "next\r\nend\r\n\x1A");
 }
 

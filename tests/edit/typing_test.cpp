@@ -9,24 +9,11 @@
 namespace {
 const char* const save = " F2 \"С\"";
 
-std::vector<std::string> textLines(const std::string& file) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < file.size()) {
-    size_t end = file.find("\r\n", at);
-    if (end == std::string::npos) break;
-    std::string line = file.substr(at, end - at);
-    if (line.empty() || line[0] != '.') out.push_back(line);
-    at = end + 2;
-  }
-  return out;
-}
-
 // Typing into a new document (right border 68, wrap and justification on).
 std::vector<std::string> typedDocument(const std::string& script) {
   EditSession s;
   EXPECT_EQ(runEditor({"-", "OUT.TXT", "1"}, script + save), 0);
-  return textLines(s.get("OUT.TXT"));
+  return text_lines(s.get("OUT.TXT"));
 }
 
 std::vector<int> gapSizes(const std::string& line) {
@@ -131,7 +118,7 @@ TEST(Typing, ReplaceModeNeverBreaks) {
   EditSession s;
   s.put("A.TXT", ".01240\r\n" + std::string(80, 'b') + "\r\n\x1a");
   EXPECT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "Ins Esc \"75\" \"c\"" + std::string(save)), 0);
-  EXPECT_EQ(textLines(s.get("A.TXT")), (std::vector<std::string>{std::string(75, 'c') + "bbbbb"}));
+  EXPECT_EQ(text_lines(s.get("A.TXT")), (std::vector<std::string>{std::string(75, 'c') + "bbbbb"}));
   // At the end of the line replace mode inserts again.
   s.put("B.TXT", "ab\r\n\x1a");
   EXPECT_EQ(runEditor({"B.TXT", "B.TXT", "0"}, "Ins \"xyz\"" + std::string(save)), 0);

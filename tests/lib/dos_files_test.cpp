@@ -14,15 +14,10 @@
 #include <unistd.h>
 
 #include "lib/dos.h"
+#include "tests/lib/dos_tree.h"
 
 namespace {
 
-std::string tree;
-
-void mk(const std::string& rel) { ASSERT_EQ(mkdir((tree + "/" + rel).c_str(), 0777), 0) << rel; }
-void put(const std::string& rel, const std::string& bytes) {
-  std::ofstream(tree + "/" + rel, std::ios::binary) << bytes;
-}
 std::string get(const std::string& rel) {
   std::ifstream f(tree + "/" + rel, std::ios::binary);
   if (!f) return "<none>";
@@ -43,25 +38,17 @@ int entries(const std::string& rel) {
   return n;
 }
 
-class DosFiles : public ::testing::Test {
- protected:
+struct DosFiles : DosTreeTest {
   void SetUp() override {
-    char tmpl[] = "/tmp/dos-files-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(tmpl, real), nullptr);
-    tree = real;
+    ASSERT_NO_FATAL_FAILURE(DosTreeTest::SetUp());
     mk("c");
     mk("c/dir");
     mk("d");
-    setenv("TARVEL_DRIVES", ("C=" + tree + "/c;D=" + tree + "/d").c_str(), 1);
-    ASSERT_EQ(chdir((tree + "/c").c_str()), 0);
-    dos_init();
+    drives("C=" + tree + "/c;D=" + tree + "/d", "c");
   }
   void TearDown() override {
     dos_fail_writes_on_drive(-1);
-    ASSERT_EQ(chdir("/"), 0);
-    ASSERT_EQ(system(("chmod -R u+w '" + tree + "'; rm -rf '" + tree + "'").c_str()), 0);
+    DosTreeTest::TearDown();
   }
 };
 

@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "lib/dos.h"
+#include "tests/lib/dos_tree.h"
 
 namespace {
 
-std::string tree;
 
-void mk(const std::string& rel) { ASSERT_EQ(mkdir((tree + "/" + rel).c_str(), 0777), 0) << rel; }
-void put(const std::string& rel, const std::string& bytes = "x") {
-  std::ofstream(tree + "/" + rel, std::ios::binary) << bytes;
-}
-
-class DosFindTest : public ::testing::Test {
- protected:
+struct DosFindTest : DosTreeTest {
   void SetUp() override {
-    char tmpl[] = "/tmp/dos-find-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(tmpl, real), nullptr);
-    tree = real;
+    ASSERT_NO_FATAL_FAILURE(DosTreeTest::SetUp());
     mk("c");
     for (const char* name : {"A.TXT", "AB.TXT", "b.doc", "A1.DOC", "A.DOC", "README", "RO.TXT",
                              "long name.txt", "toolongname.txt", "X.TXTX", "a.b.c", ".hidden", "C+.TXT"})
@@ -41,13 +31,7 @@ class DosFindTest : public ::testing::Test {
     ASSERT_EQ(symlink("../outside/OUT.TXT", (tree + "/c/OUT.TXT").c_str()), 0);
     ASSERT_EQ(symlink("A.TXT", (tree + "/c/LINKED.TXT").c_str()), 0);
     mk("d");
-    setenv("TARVEL_DRIVES", ("C=" + tree + "/c;D=" + tree + "/d|ARCHIV01;E=" + tree + "/outside|MYDISKLABEL").c_str(), 1);
-    ASSERT_EQ(chdir((tree + "/c").c_str()), 0);
-    dos_init();
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir("/"), 0);
-    ASSERT_EQ(system(("rm -rf '" + tree + "'").c_str()), 0);
+    drives("C=" + tree + "/c;D=" + tree + "/d|ARCHIV01;E=" + tree + "/outside|MYDISKLABEL", "c");
   }
 };
 

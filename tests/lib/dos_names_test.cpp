@@ -9,29 +9,13 @@
 #include <unistd.h>
 
 #include "lib/dos.h"
+#include "tests/lib/dos_tree.h"
 
 namespace {
 
-std::string tree;  // host directory holding the drives of a test
-
-void mk(const std::string& rel) { ASSERT_EQ(mkdir((tree + "/" + rel).c_str(), 0777), 0) << rel; }
-void put(const std::string& rel, const std::string& bytes = "x") {
-  std::ofstream(tree + "/" + rel, std::ios::binary) << bytes;
-}
-void drives(const std::string& drive_map, const std::string& working_dir) {
-  setenv("TARVEL_DRIVES", drive_map.c_str(), 1);
-  ASSERT_EQ(chdir((tree + "/" + working_dir).c_str()), 0) << working_dir;
-  dos_init();
-}
-
-class DosNames : public ::testing::Test {
- protected:
+struct DosNames : DosTreeTest {
   void SetUp() override {
-    char tmpl[] = "/tmp/dos-names-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(tmpl, real), nullptr);
-    tree = real;
+    ASSERT_NO_FATAL_FAILURE(DosTreeTest::SetUp());
     mk("c");
     mk("c/Letters");
     put("c/Letters/n.frm", "form");
@@ -46,10 +30,6 @@ class DosNames : public ::testing::Test {
     ASSERT_EQ(symlink("Letters", (tree + "/c/inlink").c_str()), 0);
     ASSERT_EQ(symlink("../outside/none.txt", (tree + "/c/dangle.txt").c_str()), 0);
     drives("C=" + tree + "/c;D=" + tree + "/d|ARCHIV01", "c/Letters");
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir("/"), 0);
-    ASSERT_EQ(system(("rm -rf '" + tree + "'").c_str()), 0);
   }
 };
 

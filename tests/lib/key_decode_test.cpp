@@ -141,6 +141,10 @@ TEST(KeyDecode, CursorKeysPlainAndWithCtrl) {
       // rxvt's Ctrl forms.
       {"\x1bOd", {KEY_CTRL_LEFT}}, {"\x1bOc", {KEY_CTRL_RIGHT}}, {"\x1b[7^", {KEY_CTRL_HOME}},
       {"\x1b[8^", {KEY_CTRL_END}}, {"\x1b[6^", {KEY_CTRL_PGDN}}, {"\x1b[11^", {0x5E00}}, {"\x1b\x1b[A", {0x9800}},
+      {"\x1bOa", {0x8D00}}, {"\x1bOb", {0x9100}},
+      // rxvt's Shift forms, and the keypad 5 of both introducers and the Linux console.
+      {"\x1b[a", {KEY_UP}}, {"\x1b[b", {KEY_DOWN}}, {"\x1b[c", {KEY_RIGHT}}, {"\x1b[d", {KEY_LEFT}},
+      {"\x1b[E", {0x4C00}}, {"\x1bOE", {0x4C00}}, {"\x1b[G", {0x4C00}}, {"\x1b[1;5E", {0x8F00}},
   });
 }
 

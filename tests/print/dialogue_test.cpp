@@ -18,50 +18,10 @@
 #include "print/dialogue.h"
 #include "print/print_config.h"
 #include "shell/config_block.h"
+#include "tests/print/short_page_block.h"
 #include "tests/support/harness.h"
 
 namespace {
-
-// Keys that become available only at a tick: a message drops the keys typed
-// ahead of it, so keys meant for after a message wait on the clock.
-void keysAt(uint32_t tick, const std::string& script) {
-  std::size_t i = 0;
-  while (i < script.size()) {
-    if (script[i] == ' ') {
-      ++i;
-      continue;
-    }
-    if (script[i] == '"') {
-      std::string text;
-      for (++i; i < script.size() && script[i] != '"'; ++i) text.push_back(script[i]);
-      ++i;
-      for (char b : cp866(text)) kbd_script_push_at(tick, key_for_char(static_cast<uint8_t>(b)));
-      continue;
-    }
-    std::size_t j = script.find(' ', i);
-    if (j == std::string::npos) j = script.size();
-    std::string name = script.substr(i, j - i);
-    uint16_t code = key_from_name(name.c_str());
-    ASSERT_NE(code, 0) << name;
-    kbd_script_push_at(tick, code);
-    i = j;
-  }
-}
-
-// The shipped block with a short page and no margins or title lines, so the
-// printed bytes are the document's lines.
-ConfigBlock testBlock(int pageLines = 5) {
-  ConfigBlock b;
-  config_shipped(&b);
-  set_doc_param(b, DOC_LINES_PER_PAGE, pageLines);
-  set_doc_param(b, DOC_TOP_MARGIN, 0);
-  set_doc_param(b, DOC_BOTTOM_MARGIN, 0);
-  set_doc_param(b, DOC_LEFT_BORDER, 0);
-  set_doc_param(b, DOC_INDENT, 0);
-  set_doc_param(b, DOC_TITLE_MODE, -2);
-  b.printParams.printSwitches = 0;
-  return b;
-}
 
 struct PrintDialogueTest : ::testing::Test {
   std::string dir;
@@ -106,7 +66,7 @@ const std::string TO_FILE = "F1 Down Down \"OUT.PRN\" Enter ";
 
 TEST_F(PrintDialogueTest, StartScreenShowsWindowsStartValuesAndKeyBar) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   b.printParams.printSwitches = PRINT_SINGLE_SHEETS | PRINT_CONTENTS;
   ASSERT_EQ(start({"LETTER.TXT", "-"}, &b), 0);
   EXPECT_EQ(screen_span(1, 2, 12), "ППП \"Тарвел\"");
@@ -152,11 +112,11 @@ TEST_F(PrintDialogueTest, StartScreenShowsWindowsStartValuesAndKeyBar) {
 
 TEST_F(PrintDialogueTest, RowNineteenFollowsTheSwitchKeys) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   ASSERT_EQ(start({"LETTER.TXT", "-"}, &b), 0);
   EXPECT_EQ(screen_row(19), std::string(80, ' '));
   keys("F4 F5 F6 F4 Esc");
-  keysAt(100, "F10");
+  keys_at(100, "F10");
   EXPECT_EQ(dialogueLoop(), 0);
   EXPECT_EQ(bell_count, 1);  // Escape is no key of the dialogue
   ASSERT_EQ(start({"LETTER.TXT", "-"}, &b), 0);
@@ -174,9 +134,9 @@ TEST_F(PrintDialogueTest, RowNineteenFollowsTheSwitchKeys) {
 
 TEST_F(PrintDialogueTest, PrintsDocumentIntoFileChosenInDialogue) {
   write_file(dir + "/LETTER.TXT", "ABC\r\nDEF\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   keys(TO_FILE + "F7");
-  keysAt(10000, "F10");
+  keys_at(10000, "F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
   // The document's bytes, then at most the moves that fill its page.
   std::string out = file("OUT.PRN");
@@ -187,9 +147,9 @@ TEST_F(PrintDialogueTest, PrintsDocumentIntoFileChosenInDialogue) {
 
 TEST_F(PrintDialogueTest, F7WhileEditingAFieldPrintsWithItsValue) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
-  ConfigBlock b = testBlock(2);
+  ConfigBlock b = shortPageBlock(2);
   keys(TO_FILE + "F3 \"2\" F7");
-  keysAt(10000, "F10");
+  keys_at(10000, "F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
   EXPECT_EQ(printJob.copies, 2);
   std::string out = file("OUT.PRN");
@@ -202,9 +162,9 @@ TEST_F(PrintDialogueTest, PrintsOnlyThePageRange) {
   std::string doc;
   for (int i = 1; i <= 12; ++i) doc += "L" + std::to_string(i) + "\r\n";
   write_file(dir + "/LETTER.TXT", doc);
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   keys(TO_FILE + "F3 Enter " + CLR + " \"2\" Enter " + CLR + " \"2\" F7");
-  keysAt(10000, "F10");
+  keys_at(10000, "F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
   EXPECT_EQ(printJob.firstPage, 2);
   EXPECT_EQ(printJob.lastPage, 2);
@@ -239,9 +199,9 @@ TEST_F(PrintDialogueTest, FieldChecksRefuseWithTheBellAndAdjustTheRange) {
     SCOPED_TRACE(c.name);
     harness_reset();
     write_file(dir + "/LETTER.TXT", "ABC\r\n");
-    ConfigBlock b = testBlock();
+    ConfigBlock b = shortPageBlock(5);
     keys(c.script);
-    keysAt(10000, "F10");
+    keys_at(10000, "F10");
     EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
     EXPECT_EQ(printJob.copies, c.copies);
     EXPECT_EQ(printJob.firstPage, c.firstPage);
@@ -255,7 +215,7 @@ TEST_F(PrintDialogueTest, FieldChecksRefuseWithTheBellAndAdjustTheRange) {
 
 TEST_F(PrintDialogueTest, PageNumbersAreRedisplayedWhenMoved) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   ASSERT_EQ(start({"LETTER.TXT", "-"}, &b), 0);
   keys("Down Down Down " + CLR + " \"5\" F4");
   EXPECT_EQ(whatWindow(), KEY_F4);
@@ -271,7 +231,7 @@ TEST_F(PrintDialogueTest, OutputNamesThatAreRefused) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     harness_reset();
-    ConfigBlock b = testBlock();
+    ConfigBlock b = shortPageBlock(5);
     ASSERT_EQ(start({"LETTER.TXT", "-"}, &b), 0);
     keys(std::string("Down Down \"") + name + "\" Enter F10");
     EXPECT_EQ(whereWindow(), KEY_F10);
@@ -283,10 +243,10 @@ TEST_F(PrintDialogueTest, OutputNamesThatAreRefused) {
 TEST_F(PrintDialogueTest, OutputBecomingTheDocumentIsRefusedWhenPrintingStarts) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
   write_file(dir + "/OUT.PRN", "KEEP\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   // The output is accepted first, then the document is renamed to it.
   keys(TO_FILE + "F3 Down Down Down Down Down " + CLR + " \"OUT.PRN\" F7");
-  keysAt(10000, "F10");
+  keys_at(10000, "F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
   EXPECT_STREQ(printJob.documentName, "OUT.PRN");
   EXPECT_EQ(file("OUT.PRN"), "KEEP\r\n");
@@ -294,7 +254,7 @@ TEST_F(PrintDialogueTest, OutputBecomingTheDocumentIsRefusedWhenPrintingStarts) 
 }
 
 TEST_F(PrintDialogueTest, MissingDocumentGivesMessageZeroAtF7) {
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   ASSERT_EQ(start({"NONE.TXT", "-"}, &b), 0);
   keys("Down Down \"OUT.PRN\" Enter");
   EXPECT_TRUE(isEnterKey(whereWindow()));
@@ -306,7 +266,7 @@ TEST_F(PrintDialogueTest, MissingDocumentGivesMessageZeroAtF7) {
 
   // The next key drops those typed ahead and clears the message.
   keys("F4 F5");
-  keysAt(100, "F6");
+  keys_at(100, "F6");
   EXPECT_EQ(dialogueKey(), KEY_F6);
   EXPECT_EQ(screen_span(20, 0, 40), std::string(40, ' '));
 }
@@ -314,13 +274,13 @@ TEST_F(PrintDialogueTest, MissingDocumentGivesMessageZeroAtF7) {
 TEST_F(PrintDialogueTest, DocumentAndExtraFilesMustOpenInTheWhatWindow) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
   write_file(dir + "/MORE.TXT", "XYZ\r\n");
-  ConfigBlock b = testBlock(3);
+  ConfigBlock b = shortPageBlock(3);
   // Field 5 (document) and 7 (first additional file): a missing name shows
   // message 0 and is edited again.
   keys(TO_FILE + "F3 Up Up Up Up Up " + CLR + " \"NONE.TXT\" Enter");
-  keysAt(100, CLR + " \"LETTER.TXT\" Enter \"NONE.TXT\" Enter");
-  keysAt(200, CLR + " \"MORE.TXT\" F7");
-  keysAt(10000, "F10");
+  keys_at(100, CLR + " \"LETTER.TXT\" Enter \"NONE.TXT\" Enter");
+  keys_at(200, CLR + " \"MORE.TXT\" F7");
+  keys_at(10000, "F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
   EXPECT_STREQ(printJob.extraFiles[0], "MORE.TXT");
   EXPECT_EQ(bell_count, 2);
@@ -329,7 +289,7 @@ TEST_F(PrintDialogueTest, DocumentAndExtraFilesMustOpenInTheWhatWindow) {
 
 TEST_F(PrintDialogueTest, ArrayNameEndsWithMessageFourAndExitCode255) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   keys("Enter");
   EXPECT_EQ(run({"LETTER.TXT", "C:\\CLIENTS"}, &b), 255);
   EXPECT_EQ(bell_count, 1);
@@ -339,7 +299,7 @@ TEST_F(PrintDialogueTest, ArrayNameEndsWithMessageFourAndExitCode255) {
 
 TEST_F(PrintDialogueTest, DashMeansNoArray) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   keys("F10");
   EXPECT_EQ(run({"LETTER.TXT", "-none"}, &b), 0);
   EXPECT_FALSE(dialogue.addressMode);
@@ -353,7 +313,7 @@ TEST_F(PrintDialogueTest, WithoutBlockTheDialogueIsVisibleAndPrints) {
     EXPECT_NE(printColour(entry) & 0x0F, (printColour(entry) >> 4) & 0x07) << entry;
   EXPECT_NE(attr_at(7, 4), 0);
   keys(TO_FILE + "F7");
-  keysAt(10000, "F10");
+  keys_at(10000, "F10");
   EXPECT_EQ(dialogueLoop(), 0);
   EXPECT_NE(file("OUT.PRN").find("ABC\r\nDEF\r\n"), std::string::npos);
 }
@@ -367,10 +327,10 @@ TEST_F(PrintDialogueTest, SingleSheetsWaitBeforeEveryFurtherCopy) {
     SCOPED_TRACE(c.key);
     harness_reset();
     write_file(dir + "/LETTER.TXT", "ABC\r\n");
-    ConfigBlock b = testBlock(1);
+    ConfigBlock b = shortPageBlock(1);
     keys("F6 F3 \"2\" F7");
-    keysAt(5000, c.key);
-    keysAt(10000, "F10");
+    keys_at(5000, c.key);
+    keys_at(10000, "F10");
     EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
     std::string one = "ABC\r\n";
     std::string expected;
@@ -383,10 +343,10 @@ TEST_F(PrintDialogueTest, F3DuringPrintingStopsTheRun) {
   std::string doc;
   for (int i = 0; i < 400; ++i) doc += "LINE\r\n";
   write_file(dir + "/LETTER.TXT", doc);
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   keys(TO_FILE + "F7");
-  keysAt(20, "F3");
-  keysAt(10000, "F10");
+  keys_at(20, "F3");
+  keys_at(10000, "F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
   std::string out = file("OUT.PRN");
   EXPECT_GT(out.size(), 0u);
@@ -395,7 +355,7 @@ TEST_F(PrintDialogueTest, F3DuringPrintingStopsTheRun) {
 
 TEST_F(PrintDialogueTest, ExitClearsTheScreenAndGivesTheCursorBack) {
   write_file(dir + "/LETTER.TXT", "ABC\r\n");
-  ConfigBlock b = testBlock();
+  ConfigBlock b = shortPageBlock(5);
   screen.cursor_kind = 2;
   keys("F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);

@@ -47,22 +47,16 @@ class ShellTest : public ::testing::Test {
   }
   // The drive table: C the sandbox, D and E as installed, plus `extra`.
   void drives(const std::string& extra) {
-    std::string spec = "C=" + base + ";D=" + base + "/D;E=" + base + "/E" + extra;
-    setenv("TARVEL_DRIVES", spec.c_str(), 1);
+    std::string drive_map = "C=" + base + ";D=" + base + "/D;E=" + base + "/E" + extra;
+    setenv("TARVEL_DRIVES", drive_map.c_str(), 1);
     dos_init();
   }
   std::string host(const std::string& rel) { return base + "/" + rel; }
 
   // Keys by name as the harness reads them, each one arriving 100 ticks after the last.
   void later(const std::string& script) {
-    int before = kbd_script_left();
-    keys(script);  // parsed by the harness, then taken back and timed
-    int added = kbd_script_left() - before;
-    std::vector<uint16_t> got;
-    // Drain what keys() queued: every key is ready at tick 0, so read them now.
-    for (int i = 0; i < added; ++i) got.push_back(kbd_wait());
     if (next_tick < bios_ticks()) next_tick = bios_ticks();
-    for (uint16_t k : got) kbd_script_push_at(next_tick += 100, k);
+    for (uint16_t k : key_codes(script)) kbd_script_push_at(next_tick += 100, k);
   }
   void start() {
     shell_start(&block);

@@ -66,7 +66,8 @@ void type_text(const std::string& u) {
   for (char b : cp866(u)) kbd_script_push(key_for_char(static_cast<uint8_t>(b)));
 }
 
-void keys(const std::string& script) {
+std::vector<uint16_t> key_codes(const std::string& script) {
+  std::vector<uint16_t> codes;
   std::size_t i = 0;
   while (i < script.size()) {
     if (script[i] == ' ') {
@@ -80,7 +81,7 @@ void keys(const std::string& script) {
         text.push_back(script[i]);
       }
       ++i;
-      type_text(text);
+      for (char b : cp866(text)) codes.push_back(key_for_char(static_cast<uint8_t>(b)));
       continue;
     }
     std::size_t j = script.find(' ', i);
@@ -88,9 +89,18 @@ void keys(const std::string& script) {
     std::string name = script.substr(i, j - i);
     uint16_t code = key_from_name(name.c_str());
     if (code == 0) ADD_FAILURE() << "unknown key name: " << name;
-    else kbd_script_push(code);
+    else codes.push_back(code);
     i = j;
   }
+  return codes;
+}
+
+void keys(const std::string& script) {
+  for (uint16_t code : key_codes(script)) kbd_script_push(code);
+}
+
+void keys_at(uint32_t tick, const std::string& script) {
+  for (uint16_t code : key_codes(script)) kbd_script_push_at(tick, code);
 }
 
 std::string screen_span(int row, int col, int len) {
@@ -154,4 +164,17 @@ std::string read_file(const std::string& path) {
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> text_lines(const std::string& file) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < file.size()) {
+    std::size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) break;
+    std::string line = file.substr(at, end - at);
+    if (line.empty() || line[0] != '.') out.push_back(line);
+    at = end + 2;
+  }
+  return out;
 }

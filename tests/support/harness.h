@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Fresh state for a test: headless, screen model cleared, key script started
 // and empty, fake clock at tick 0, printer port captured (ready), bells at 0.
@@ -12,6 +13,11 @@ void harness_reset();
 // with text in double quotes typed key by key: "\"Привет, мир\" Enter".
 // A quote inside text is written \". Unknown names fail the test.
 void keys(const std::string& script);
+// The same keys, available only from that tick of the fake clock on: a
+// message drops the keys typed ahead of it, so keys meant for after one wait.
+void keys_at(uint32_t tick, const std::string& script);
+// The key codes of such a script, in order, without queueing them.
+std::vector<uint16_t> key_codes(const std::string& script);
 // Queues text typed key by key (UTF-8 in, CP866 key codes out).
 void type_text(const std::string& utf8);
 
@@ -37,4 +43,7 @@ std::string utf8(const std::string& bytes);
 // working and current directory); returns its host path.
 std::string sandbox_drives(const std::string& extra_drives = "");
 std::string read_file(const std::string& host_path);
+// The lines of a saved document that are not format lines (those beginning
+// with '.'), without their CR LF.
+std::vector<std::string> text_lines(const std::string& file);
 void write_file(const std::string& host_path, const std::string& bytes);

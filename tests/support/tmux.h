@@ -2,8 +2,8 @@
 // tmux server (own socket, no user configuration) with one 80 × 25 pane whose
 // program runs in a fresh sandbox directory mapped as drive C.
 //
+//   REQUIRE_TMUX();
 //   TmuxSession s;
-//   if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
 //   ASSERT_EQ(tmux_start(s, {TARVEL_BIN_DIR "/TR-EDIT.EXE", "A.TXT"}), 0);
 //   ASSERT_TRUE(tmux_wait_for(s, "Редактор")) << tmux_screen(s);
 //   tmux_keys(s, "F10");
@@ -31,6 +31,9 @@ struct TmuxCell {
 };
 
 bool tmux_available();
+// Skips the test where tmux is not installed.
+#define REQUIRE_TMUX() \
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed"
 
 // Starts `argv` (executed directly) in a new server, without the caller's
 // TARVEL_* variables. TARVEL_DRIVES is set to "C=<sandbox>" unless `env`
