@@ -32,6 +32,17 @@ bool is_letter(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0xBF) || (c >= 0xE0 && c <= 0xEF);
 }
 
+long digits_value(const char* text, long max) {
+  if (text == nullptr || *text == '\0') return -1;
+  long v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    v = v * 10 + (*p - '0');
+    if (v > max) return -1;
+  }
+  return v;
+}
+
 int drive_ok(int letter) {
   int before = dos_get_drive();
   int lower = letter | 0x20;

@@ -10,5 +10,8 @@ uint8_t to_upper(int c);
 uint8_t fold_char(int c);
 // A letter the word commands and case folding reason about: Latin, А–я in both places of р–я.
 bool is_letter(uint8_t c);
+// The value of a text of decimal digits only, or −1 when it is empty, holds
+// anything else or exceeds `max` (checked digit by digit, so it never overflows).
+long digits_value(const char* text, long max);
 // 1 when the drive of this letter exists, else 0; the current drive is left as it was.
 int drive_ok(int letter);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/chars.h"
+
 namespace {
 
 int published_fd = -1;
@@ -30,22 +32,11 @@ bool published_fd_intact() {
 }
 
 // A decimal number of digits only; anything else (sign, blank, overflow) is −1.
-long parse_number(const char* s, long max) {
-  if (s == nullptr || *s == '\0') return -1;
-  long v = 0;
-  for (const char* p = s; *p; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    v = v * 10 + (*p - '0');
-    if (v > max) return -1;
-  }
-  return v;
-}
-
 // The descriptor named by the address when it holds `count` bytes at `offset`.
 int address_fd(const char* offset_arg, const char* segment_arg, int count, long* offset_out) {
   if (count < 0) return -1;
-  long offset = parse_number(offset_arg, INT_MAX);
-  long fd = parse_number(segment_arg, INT_MAX);
+  long offset = digits_value(offset_arg, INT_MAX);
+  long fd = digits_value(segment_arg, INT_MAX);
   if (offset < 0 || fd < 0) return -1;
   struct stat st;
   if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) return -1;

@@ -205,16 +205,7 @@ bool opensForReading(const char* name) {
   return true;
 }
 
-long fieldNumber(const char* text, long limit) {
-  if (!text[0]) return -1;
-  long v = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    v = v * 10 + (*p - '0');
-    if (v > limit) return -1;
-  }
-  return v;
-}
+long fieldNumber(const char* text, long limit) { return digits_value(text, limit); }
 
 bool validParagraphNumber(const char* text) {
   const char* p = text;

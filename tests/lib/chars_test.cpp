@@ -53,3 +53,13 @@ TEST(DriveOk, AnswersForMappedDrivesAndKeepsTheCurrentDrive) {
   EXPECT_EQ(drive_ok('1'), 0);
   EXPECT_EQ(dos_get_drive(), before);
 }
+
+TEST(DigitsValue, OnlyDigitsWithinTheLimit) {
+  struct Case { const char* text; long max; long out; } cases[] = {
+      {"0", 10, 0}, {"208", 32767, 208}, {"32767", 32767, 32767}, {"32768", 32767, -1},
+      {"", 10, -1}, {"-1", 10, -1}, {"1x", 10, -1}, {" 1", 10, -1},
+      {"99999999999999999999999", 2147483647, -1},  // never wraps
+  };
+  for (auto c : cases) EXPECT_EQ(digits_value(c.text, c.max), c.out) << c.text;
+  EXPECT_EQ(digits_value(nullptr, 10), -1);
+}
