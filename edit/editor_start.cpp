@@ -65,7 +65,7 @@ int editorStart(int argc, char** argv) {
   }
   clampLayout(editor.config);
 
-  editor.keyClick = editor.config.editorFlags & 0x01;
+  editor.keyClick = editor.config.editorFlags & EDITOR_KEY_CLICK;
   bool mono = (equipment_word() & 0x30) == 0x30;
   colour_display = mono ? 0 : 1;
   const uint8_t* set = mono ? editor.config.monoSet : editor.config.colourSet;

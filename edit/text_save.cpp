@@ -376,7 +376,7 @@ int textSaveToOutput() {
   const char* out = workName(workOut);
   workStartWriteback(workOut, writebackFrom, 0);
   int failed = syncFileContents(out);
-  if (!failed && editor.hasInput && (editor.config.editorFlags & 0x02) &&
+  if (!failed && editor.hasInput && (editor.config.editorFlags & EDITOR_KEEP_BAK) &&
       sameFileName(editor.inputName, editor.outputName)) {
     char bak[editorNameSize + 8];
     cutBakName(editor.inputName, bak, sizeof bak);
