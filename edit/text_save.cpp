@@ -366,8 +366,13 @@ void diskFull() {
 int textSaveToOutput() {
   if (textSave() < 0) diskFull();
   if (dos_close(outHandle) < 0) {
+    // Every byte went out, yet the file system reports a failure at the end.
+    // The swap files are used up: "out.$$$" is the only copy of the text now.
     outHandle = -1;
-    diskFull();
+    closeSwapFiles();
+    workKeep(workOut);
+    showSaveFailure();
+    return 1;
   }
   outHandle = -1;
   // The whole text is in "out.$$$" now; the swap files go while the disk

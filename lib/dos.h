@@ -117,3 +117,6 @@ int dos_handle_identity(int handle, dev_t* dev, ino_t* ino);
 // Test hook: every write to a file on this drive (0 = A) fails as a full disk
 // would; −1 turns it off.
 void dos_fail_writes_on_drive(int drive);
+// Test hook: closing a file of this drive reports a late write error (the file
+// is closed all the same); −1 turns it off.
+void dos_fail_closes_on_drive(int drive);

@@ -150,8 +150,10 @@ long dos_seek(int handle, long offset, int whence) {
 
 int dos_close(int handle) {
   if (!is_handle(handle)) return DOS_EBADF;
+  bool injected = handle_drive[handle] == dos_failing_close_drive;
   handle_drive.erase(handle);
-  return close(handle) == 0 ? 0 : DOS_EWRITE;  // a late write error (NFS, quota) shows here
+  // A late write error (NFS, quota) shows here.
+  return close(handle) == 0 && !injected ? 0 : DOS_EWRITE;
 }
 
 int dos_handle_identity(int handle, dev_t* dev, ino_t* ino) {

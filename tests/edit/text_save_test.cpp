@@ -157,6 +157,20 @@ TEST_F(Saving, FailedReplaceKeepsOutAndSaysSo) {
   EXPECT_TRUE(exists(dir + "/out.$$$"));  // kept on the way out too
 }
 
+TEST_F(Saving, LateWriteErrorAtTheEndKeepsOutAndTheOutput) {
+  write_file(dir + "/OUT.TXT", "old\r\n\x1A");
+  open("IN.TXT", "OUT.TXT", "text\r\n\x1A");
+  dos_fail_closes_on_drive(2);
+  keys("Enter");
+  EXPECT_EQ(textSaveToOutput(), 1);
+  dos_fail_closes_on_drive(-1);
+  EXPECT_EQ(read_file(dir + "/out.$$$"), "text\r\n\x1A") << "the only copy of the text stays";
+  EXPECT_EQ(read_file(dir + "/OUT.TXT"), "old\r\n\x1A") << "the output is not replaced by a doubtful file";
+  EXPECT_TRUE(screen_row(0).find("Текст сохранен в out.$$$") != std::string::npos) << screen_row(0);
+  textCleanup();
+  EXPECT_TRUE(exists(dir + "/out.$$$"));
+}
+
 TEST_F(Saving, SecondEditorInTheSameDirectoryIsRefused) {
   ASSERT_EQ(textLock(), 0);
   EXPECT_TRUE(exists(dir + "/lock.$$$"));
