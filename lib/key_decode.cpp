@@ -229,7 +229,9 @@ Step decode_csi(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
   if (i == n) return unfinished(n, expired, extra_mods, '[');
   uint8_t final = p[i];
   std::size_t used = i + 1;
-  if (final < 0x40 || final > 0x7E) return {-1, i};  // a control byte broke it off
+  // Another key broke it off (a control byte, ESC, a typed letter): ESC and the
+  // introducer alone were Alt+introducer, and that key stays for the next turn.
+  if (final < 0x40 || final > 0x7E) return {i == 2 && !extra_mods ? alt_key('[') : -1, i};
   Params ps = parse_params(p + 2, i - 2);
   for (std::size_t k = 2; k < i; ++k)
     if (p[k] < 0x30) return {-1, used};  // intermediates: no key uses them
@@ -268,6 +270,7 @@ Step decode_ss3(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
   std::size_t i = 2;
   while (i < n && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
   if (i == n) return unfinished(n, expired, extra_mods, 'O');
+  if (p[i] < 0x40 || p[i] > 0x7E) return {i == 2 && !extra_mods ? alt_key('O') : -1, i};  // as in decode_csi
   Params ps = parse_params(p + 2, i - 2);
   int mods = modifier_bits(ps.count ? ps.value[ps.count - 1] : 1) | extra_mods;
   std::size_t used = i + 1;

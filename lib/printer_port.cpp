@@ -107,6 +107,10 @@ int startSpooler(const char* command) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  // Its messages ("request id is …") would land on the full-screen display;
+  // its failure shows in its exit status.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // The spooler gets default SIGPIPE and SIGINT handling whatever ours are.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);

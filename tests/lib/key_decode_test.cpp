@@ -211,6 +211,14 @@ TEST(KeyDecode, UnknownSequencesAreDroppedWhole) {
   });
 }
 
+// Alt+O or Alt+[ with the next key in the same read: both keys, none swallowed.
+TEST(KeyDecode, KeyRightAfterAnIntroducerIsKept) {
+  check_table({
+      {"\x1bO\r", {0x1800, KEY_ENTER}}, {"\x1bO\x1b[A", {0x1800, KEY_UP}}, {"\x1bO\xd0\xb0", {0x1800, 0x21A0}},
+      {"\x1bO\x7f", {0x1800, KEY_BACKSPACE}}, {"\x1b[\r", {0x1A00, KEY_ENTER}}, {"\x1b[\x1bOP", {0x1A00, KEY_F1}},
+  });
+}
+
 TEST(KeyDecode, LoneEscapeWaitsForTheTimeout) {
   KeyDecoder d;
   key_decoder_init(d, {});

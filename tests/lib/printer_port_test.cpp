@@ -1,8 +1,10 @@
 // The printer port over TARVEL_LPT1: files, devices, spooler pipes, the test capture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,6 +90,35 @@ TEST(PrinterPort, SpoolerFailureExitIsReported) {
   setenv("TARVEL_LPT1", "|cat >/dev/null", 1);
   ASSERT_EQ(lpt_job_begin(), 0);
   EXPECT_EQ(lpt_job_end(), 0);
+}
+
+// What a spooler says (lp's "request id is …", its errors) must not reach the
+// terminal the program draws on: here the test's own standard output and error.
+TEST(PrinterPort, SpoolerMessagesStayOffTheTerminal) {
+  std::string dir = tempDir();
+  std::string cmd = "|echo request id is office-1; echo lp: warning >&2; cat > " + dir + "/spool";
+  setenv("TARVEL_LPT1", cmd.c_str(), 1);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int saved_out = dup(1), saved_err = dup(2);
+  std::string terminal = dir + "/terminal";
+  int t = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(t, 0);
+  dup2(t, 1);
+  dup2(t, 2);
+  close(t);
+  int begun = lpt_job_begin();
+  uint8_t st = send("page");
+  int ended = lpt_job_end();
+  dup2(saved_out, 1);
+  dup2(saved_err, 2);
+  close(saved_out);
+  close(saved_err);
+  EXPECT_EQ(begun, 0);
+  EXPECT_EQ(st, ready);
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(slurp(dir + "/spool"), "page");
+  EXPECT_EQ(slurp(terminal), "");
 }
 
 // Sends bytes as the print program does, each after a ready status; returns
