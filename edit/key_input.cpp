@@ -87,6 +87,7 @@ int readCommand(int allowRepeat) {
       continue;
     }
     if (entry == keyTypes) {
+      if (c == 0) continue;  // an extended key has no character to type
       editor.isCommand = 0;
       result = c;
       continue;

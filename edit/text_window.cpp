@@ -375,7 +375,8 @@ int fillBelow() {
   long hole = got - area;
   if (hole > 0) {
     std::memmove(w.lineStart + hole, w.lineStart, area - w.lineStart);
-    marksMove(w.lineStart, area, hole);
+    // A mark at `area` stood at the window's end: it goes on to the new text.
+    marksMove(w.lineStart, area + 1, hole);
     w.lineStart += hole;
   }
   return 0;

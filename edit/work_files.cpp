@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -121,6 +122,7 @@ int workLock() {
         held.st_ino == named.st_ino) {
       lockFd = fd;
       std::memcpy(hostPaths[workLockFile], host, sizeof host);
+      std::atomic_signal_fence(std::memory_order_release);  // the path before the flag, for the handler
       armed[workLockFile] = 1;
       return 0;
     }
@@ -156,6 +158,7 @@ int workCreate(int slot, bool private_) {
   int ok = fstat(fd, &made);
   close(fd);
   std::memcpy(hostPaths[slot], host, sizeof host);
+  std::atomic_signal_fence(std::memory_order_release);  // the path before the flag, for the handler
   armed[slot] = 1;
   if (ok != 0) return DOS_EACCES;
   int handle = dos_open(names[slot], DOS_READWRITE);

@@ -83,6 +83,19 @@ TEST(EditorStart, BlockByDescriptorGivesColoursAndKeys) {
   EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed after the copy";
 }
 
+// An extended key has no character: assigned "types its character", it types
+// nothing (a 0 byte would end the line inside the text store).
+TEST(EditorStart, ExtendedKeyAssignedToTypeTypesNothing) {
+  EditSession s;
+  s.put("A.TXT", "abc\r\n\x1a");
+  ConfigBlock block = shipped_config();
+  block.extKeyTable[0x3B] = 0xFE;  // F1
+  int fd = blockDescriptor(s, block);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(runEditor({"A.TXT", "A.TXT", "0", "208", std::to_string(fd)}, "F1 Right F1 F2 \"С\""), 0);
+  EXPECT_EQ(s.get("A.TXT"), "abc\r\n\x1a");
+}
+
 TEST(EditorStart, KeyNamesInTheEditorsNotation) {
   struct Case {
     uint16_t key;

@@ -424,3 +424,37 @@ TEST_F(TextStore, LineChangesCarryTheMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mark on the line that ends the window, where the text goes on in the
+// unread input: the line is deleted, so the mark goes to the start of the next
+// line, which only the next piece of input brings in.
+TEST_F(TextStore, MarkAtTheWindowsEndFollowsTheNextPieceOfInput) {
+  const int len = 60;
+  // A first line whose length makes the first piece end exactly at a line end.
+  for (int first = 0;; ++first) {
+    ASSERT_LT(first, len + 2) << "no first line ends the first piece at a line end";
+    std::string text = std::string(first, '#') + "\r\n";
+    while (text.size() < 3 * firstPieceSize) text += std::string(len, 'a' + text.size() % 26) + "\r\n";
+    text += "\x1A";
+    open(text);
+    if (textWindow.bufEnd[-1] != 0 || !textInputIsOpen()) {
+      textCleanup();
+      continue;
+    }
+    long lines = 0;
+    for (char* p = textWindow.lineStart; p < textWindow.bufEnd; ++p) lines += *p == 0;
+    lineDown(lines - 1);
+    ASSERT_EQ(textWindow.lineStart + len + 1, textWindow.bufEnd);
+    markSetHere(markPosition, 5);
+    std::string next = text.substr(first + 2 + (lines - 1) * (len + 2), len);
+    ASSERT_EQ(takeLine(nullptr), 0);
+    EXPECT_EQ(currentLine(), next);
+    EXPECT_EQ(markInCurrentLine(markPosition), 0);
+    EXPECT_EQ(markComparePos(markPosition, textWindow.lineStart), 0);
+    return;
+  }
+}
+
+}  // namespace
