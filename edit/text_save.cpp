@@ -387,6 +387,8 @@ int textSaveToOutput() {
     cutBakName(editor.inputName, bak, sizeof bak);
     failed = keepBackup(editor.inputName, bak);
   }
+  // A text whose input could not be read to its end must not pass for the whole text.
+  if (!failed && textWindow.inputFailed) failed = 1;
   if (!failed) failed = replaceFile(out, editor.outputName);
   if (failed) {
     workKeep(workOut);

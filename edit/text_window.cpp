@@ -11,7 +11,7 @@
 #include "edit/work_files.h"
 #include "lib/dos.h"
 
-TextWindow textWindow = {nullptr, nullptr, nullptr, nullptr, 0, 0, {}, -1, 0, 0, 0, 0, -1, -1};
+TextWindow textWindow = {nullptr, nullptr, nullptr, nullptr, 0, 0, {}, -1, 0, 0, 0, 0, false, -1, -1};
 
 namespace {
 
@@ -229,6 +229,7 @@ int textInputOpen(const char* name) {
   w.inputPos = 0;
   w.inputRun = 0;
   w.inputLast = 0;
+  w.inputFailed = false;
   editor.editFlags |= flagInputOpen;
   return 0;
 }
@@ -253,6 +254,7 @@ char* readInput(char* dst, int n) {
   long got = 0;
   while (got < want) {
     int r = dos_read(w.input, s + got, static_cast<int>(want - got));
+    if (r < 0) w.inputFailed = true;  // not its end: what follows is unknown
     if (r <= 0) break;
     got += r;
   }

@@ -57,6 +57,7 @@ struct TextWindow {
   long inputPos;    // bytes of it taken so far
   int inputRun;     // bytes since the last line end read (dividing long lines)
   uint8_t inputLast;// the last byte taken from it (0 before any)
+  bool inputFailed; // a read of it failed: the text may lack its rest
   int down, up;     // swap file handles, -1 until created
 };
 

@@ -120,3 +120,6 @@ void dos_fail_writes_on_drive(int drive);
 // Test hook: closing a file of this drive reports a late write error (the file
 // is closed all the same); −1 turns it off.
 void dos_fail_closes_on_drive(int drive);
+// Test hook: every read from a file of this drive fails as a damaged disk
+// would; −1 turns it off.
+void dos_fail_reads_on_drive(int drive);

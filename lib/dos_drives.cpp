@@ -13,6 +13,7 @@ DosDrive dos_drives[dos_drive_count];
 int dos_current_drive = 2;
 int dos_failing_drive = -1;
 int dos_failing_close_drive = -1;
+int dos_failing_read_drive = -1;
 
 namespace {
 
@@ -73,6 +74,7 @@ void dos_init() {
   for (DosDrive& d : dos_drives) d = DosDrive{};
   dos_failing_drive = -1;
   dos_failing_close_drive = -1;
+  dos_failing_read_drive = -1;
 
   std::vector<int> order = parse_table(getenv("TARVEL_DRIVES"));
   if (order.empty()) order = parse_table("C=/");
@@ -172,3 +174,5 @@ int dos_from_host(const char* host_path, char* out, int out_size) {
 void dos_fail_writes_on_drive(int drive) { dos_failing_drive = drive; }
 
 void dos_fail_closes_on_drive(int drive) { dos_failing_close_drive = drive; }
+
+void dos_fail_reads_on_drive(int drive) { dos_failing_read_drive = drive; }

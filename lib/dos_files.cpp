@@ -101,6 +101,7 @@ int dos_open(const char* name, int mode) {
 int dos_read(int handle, void* buffer, int count) {
   if (!is_handle(handle)) return DOS_EBADF;
   if (count < 0) return DOS_EFUNC;
+  if (dos_failing_read_drive >= 0 && handle_drive[handle] == dos_failing_read_drive) return DOS_EREAD;
   char* p = static_cast<char*>(buffer);
   int done = 0;
   while (done < count) {

@@ -17,6 +17,7 @@ extern DosDrive dos_drives[dos_drive_count];
 extern int dos_current_drive;
 extern int dos_failing_drive;
 extern int dos_failing_close_drive;
+extern int dos_failing_read_drive;
 
 // A resolved DOS name. The directory holding the last part always exists and
 // lies inside the drive; the last part may be missing (exists == false).

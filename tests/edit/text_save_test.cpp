@@ -171,6 +171,21 @@ TEST_F(Saving, LateWriteErrorAtTheEndKeepsOutAndTheOutput) {
   EXPECT_TRUE(exists(dir + "/out.$$$"));
 }
 
+TEST_F(Saving, InputThatCannotBeReadToItsEndIsNeverReplaced) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + " of a text longer than one piece\r\n";
+  text += "\x1A";
+  open("IN.TXT", "IN.TXT", text);
+  dos_fail_reads_on_drive(2);  // the disk goes bad after the first piece
+  lineDown(1000000);
+  dos_fail_reads_on_drive(-1);
+  keys("Enter");
+  EXPECT_EQ(textSaveToOutput(), 1);
+  EXPECT_EQ(read_file(dir + "/IN.TXT"), text) << "a text missing its rest never replaces the whole";
+  EXPECT_TRUE(exists(dir + "/out.$$$"));
+  EXPECT_TRUE(screen_row(0).find("Текст сохранен в out.$$$") != std::string::npos) << screen_row(0);
+}
+
 TEST_F(Saving, SecondEditorInTheSameDirectoryIsRefused) {
   ASSERT_EQ(textLock(), 0);
   EXPECT_TRUE(exists(dir + "/lock.$$$"));
