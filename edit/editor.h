@@ -44,7 +44,7 @@ enum : uint8_t {
   keyControlChar = 0x65,
   keyClickToggle = 0x66,
   keyHyphen = 0x67,
-  keyTypes = 0xFE,
+  keyTypes = KEY_PRINTABLE,
 };
 
 // The hyphen sign in the text.

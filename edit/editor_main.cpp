@@ -21,7 +21,6 @@ std::jmp_buf* editorExitTrap = nullptr;
 int editorExitCode = 0;
 
 namespace {
-bool usingTerminal = false;
 
 void finishScreen() {
   clearScreen();
@@ -93,8 +92,7 @@ int editorOpen(int argc, char** argv) {
     textCleanup();
     return 1;
   }
-  usingTerminal = !kbd_script_active();
-  if (usingTerminal) {
+  if (!kbd_script_active()) {
     if (platform_start() != 0) {
       textCleanup();
       return 1;

@@ -8,15 +8,10 @@
 
 Editor editor;
 
-int16_t docParam(const EditorConfig& config, int w) {
-  return static_cast<int16_t>(static_cast<uint16_t>(config.docParams[2 * w] | (config.docParams[2 * w + 1] << 8)));
-}
+int16_t docParam(const EditorConfig& config, int w) { return config_word(config.docParams + 2 * w); }
 
 namespace {
-void setDocParam(EditorConfig& config, int w, int value) {
-  config.docParams[2 * w] = static_cast<uint8_t>(value & 0xFF);
-  config.docParams[2 * w + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
+void setDocParam(EditorConfig& config, int w, int value) { config_set_word(config.docParams + 2 * w, value); }
 
 int clampInt(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
