@@ -63,7 +63,6 @@ void clear_rows(int row1, int row2);
 
 // ---- Keys and fields (shell_keys.cpp, shell_fields.cpp) ----
 uint16_t wait_key();
-void tone(int frequency, int ticks);
 void bell();  // the shell's bell: 190 Hz for 3 ticks
 bool is_terminator(uint16_t key);
 uint16_t line_edit(char* text, int max_len, int row, int col, bool upper);

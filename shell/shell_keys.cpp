@@ -4,6 +4,7 @@
 #include "lib/clock.h"
 #include "lib/keyboard.h"
 #include "lib/screen.h"
+#include "lib/tone.h"
 #include "shell/shell.h"
 
 uint16_t wait_key() {
@@ -21,17 +22,6 @@ uint16_t wait_key() {
   }
   cur_shape(0);
   return (key & 0xFF) ? (key & 0xFF) : (key & 0xFF00);
-}
-
-void tone(int frequency, int ticks) {
-  if (frequency <= 0) return;
-  beep();
-  uint32_t last = bios_ticks();
-  for (int changes = 0; changes < ticks;) {
-    tick_wait();
-    uint32_t now = bios_ticks();
-    if (now != last) ++changes, last = now;
-  }
 }
 
 void bell() { tone(190, 3); }
