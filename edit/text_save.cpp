@@ -16,6 +16,7 @@
 #include "edit/text_window.h"
 #include "edit/work_files.h"
 #include "lib/dos.h"
+#include "lib/dos_durable.h"
 #include "lib/text.h"
 
 namespace {
@@ -356,7 +357,7 @@ void diskFull() {
   }
   if (runSave(h) < 0) fatalEnd(h, name);
   if (dos_close(h) < 0) fatalEnd(-1, name);
-  syncFile(name);
+  dos_sync_file(name);
   closeOut();
   workDelete(workOut);
   textCleanup();
@@ -380,19 +381,20 @@ int textSaveToOutput() {
   closeSwapFiles();
   const char* out = workName(workOut);
   workStartWriteback(workOut, writebackFrom, 0);
-  int failed = syncFileContents(out);
-  if (!failed && editor.hasInput && (editor.config.editorFlags & EDITOR_KEEP_BAK) &&
+  int failed = 0;
+  if (editor.hasInput && (editor.config.editorFlags & EDITOR_KEEP_BAK) &&
       sameFileName(editor.inputName, editor.outputName)) {
     char bak[editorNameSize + 8];
     cutBakName(editor.inputName, bak, sizeof bak);
-    failed = keepBackup(editor.inputName, bak);
+    failed = dos_keep_backup(editor.inputName, bak);
   }
   // A text whose input could not be read to its end must not pass for the whole text.
   if (!failed && textWindow.inputFailed) failed = 1;
-  if (!failed) failed = replaceFile(out, editor.outputName);
+  // Synced, renamed over the output, its directory synced.
+  if (!failed) failed = dos_replace_file(out, editor.outputName);
   if (failed) {
     workKeep(workOut);
-    syncFile(out);  // the text stays under this name: its entry must last too
+    dos_sync_file(out);  // the text stays under this name: its entry must last too
     showSaveFailure();
     return 1;
   }

@@ -1,7 +1,6 @@
 // The editor's work files in the work directory: the lock against a second
-// editor, the swap files and "out.$$$". They are created without following
-// symbolic links and remembered by host path, so that a signal handler can
-// still delete them with unlink alone.
+// editor, the swap files and "out.$$$", made and deleted through the DOS
+// layer's private work files, so that a signal handler can still delete them.
 #pragma once
 
 enum : int { workDown = 0, workUp = 1, workOut = 2, workLockFile = 3, workSlotCount = 4 };
@@ -9,8 +8,8 @@ enum : int { workDown = 0, workUp = 1, workOut = 2, workLockFile = 3, workSlotCo
 // DOS names of the slots: "down.$$$", "up.$$$", "out.$$$", "lock.$$$".
 const char* workName(int slot);
 
-// Takes the lock of the work directory (an flock, so a crashed editor leaves
-// none behind). 0, -1 when a live editor holds it, -2 when it cannot be made.
+// Takes the lock of the work directory (so a crashed editor leaves none
+// behind). 0, -1 when a live editor holds it, -2 when it cannot be made.
 int workLock();
 // Deletes and releases the lock.
 void workUnlock();
@@ -22,7 +21,7 @@ int workCreate(int slot, bool private_);
 void workDelete(int slot);
 // Leaves the file in place: it is no longer deleted on the way out.
 void workKeep(int slot);
-// unlink of every file still to be deleted; async-signal-safe.
+// Deletes every work file still to be deleted; async-signal-safe.
 void workDeleteFromSignal();
 
 // Whether two DOS names designate one file (same file, or the same full name
@@ -32,16 +31,5 @@ bool sameFileName(const char* a, const char* b);
 bool isWorkFileName(const char* name);
 
 // Starts writing [from, from + length) of the slot's file to the disk and
-// returns at once, so that a later syncFile has less left to wait for.
+// returns at once, so that a later sync has less left to wait for.
 void workStartWriteback(int slot, long from, long length);
-// Flushes a file (by DOS name) and its directory to the disk; 0 or -1.
-int syncFile(const char* name);
-// The same for the contents alone, for a file that replaceFile renames next.
-int syncFileContents(const char* name);
-// Replaces the file `to` by `from` in one step, keeping `to`'s permission
-// bits (a new file gets the usual ones). Across file systems the text goes to
-// a temporary file beside `to` first. 0, or -1 with `from` left in place.
-int replaceFile(const char* from, const char* to);
-// Makes `bak` (deleted first when present) hold the current contents of
-// `name` without ever removing `name`. 0 or -1.
-int keepBackup(const char* name, const char* bak);

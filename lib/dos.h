@@ -26,6 +26,7 @@ enum : int {
   DOS_ECURDIR = -16,   // the current directory cannot be removed
   DOS_ENOTSAME = -17,  // not the same device
   DOS_ENOMORE = -18,   // no more files
+  DOS_ELOCKED = -33,   // lock violation: another program holds the lock
   DOS_EWRITE = -29,    // write fault: a short write, a full disk, a size limit
   DOS_EREAD = -30,     // read fault
   DOS_EEXIST = -80,    // file exists
@@ -123,3 +124,15 @@ void dos_fail_closes_on_drive(int drive);
 // Test hook: every read from a file of this drive fails as a damaged disk
 // would; −1 turns it off.
 void dos_fail_reads_on_drive(int drive);
+// Test hooks of the durable writes (lib/dos_durable.h), each for one drive
+// and −1 to turn it off: creating a file fails as a full disk would
+// (DOS_EWRITE), syncing a file fails as a failing disk would (DOS_EWRITE), a
+// rename is refused (DOS_EACCES), a directory sync fails (DOS_EWRITE).
+void dos_fail_creates_on_drive(int drive);
+void dos_fail_syncs_on_drive(int drive);
+void dos_fail_renames_on_drive(int drive);
+void dos_fail_directory_syncs_on_drive(int drive);
+
+// The program search path (PATH, host directories separated by ':'), or
+// nullptr when there is none: the only environment variable the programs read.
+const char* dos_search_path();

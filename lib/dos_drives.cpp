@@ -14,6 +14,10 @@ int dos_current_drive = 2;
 int dos_failing_drive = -1;
 int dos_failing_close_drive = -1;
 int dos_failing_read_drive = -1;
+int dos_failing_create_drive = -1;
+int dos_failing_sync_drive = -1;
+int dos_failing_rename_drive = -1;
+int dos_failing_dirsync_drive = -1;
 
 namespace {
 
@@ -75,6 +79,10 @@ void dos_init() {
   dos_failing_drive = -1;
   dos_failing_close_drive = -1;
   dos_failing_read_drive = -1;
+  dos_failing_create_drive = -1;
+  dos_failing_sync_drive = -1;
+  dos_failing_rename_drive = -1;
+  dos_failing_dirsync_drive = -1;
 
   std::vector<int> order = parse_table(getenv("TARVEL_DRIVES"));
   if (order.empty()) order = parse_table("C=/");
@@ -176,3 +184,11 @@ void dos_fail_writes_on_drive(int drive) { dos_failing_drive = drive; }
 void dos_fail_closes_on_drive(int drive) { dos_failing_close_drive = drive; }
 
 void dos_fail_reads_on_drive(int drive) { dos_failing_read_drive = drive; }
+
+void dos_fail_creates_on_drive(int drive) { dos_failing_create_drive = drive; }
+
+void dos_fail_syncs_on_drive(int drive) { dos_failing_sync_drive = drive; }
+
+void dos_fail_renames_on_drive(int drive) { dos_failing_rename_drive = drive; }
+
+void dos_fail_directory_syncs_on_drive(int drive) { dos_failing_dirsync_drive = drive; }

@@ -14,23 +14,11 @@ namespace {
 // The drive of each open handle, for the injected write failure.
 std::unordered_map<int, int> handle_drive;
 
-int from_errno(int fallback) {
-  switch (errno) {
-    case ENOENT: return DOS_ENOFILE;
-    case ENOTDIR: return DOS_ENOPATH;
-    case EMFILE: case ENFILE: return DOS_EMFILE;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case EEXIST: case ETXTBSY: return DOS_EACCES;
-    case ENOSPC: case EFBIG: case EDQUOT: return DOS_EWRITE;
-    case ENOMEM: return DOS_ENOMEM;
-    default: return fallback;
-  }
-}
-
 bool is_handle(int handle) { return handle_drive.count(handle) != 0; }
 
 int open_resolved(const DosResolved& r, int flags) {
   int fd = open(r.host.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return from_errno(DOS_EACCES);
+  if (fd < 0) return dos_from_errno(DOS_EACCES);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -60,11 +48,31 @@ int new_name(const char* name, DosResolved* r) {
 
 }  // namespace
 
+int dos_from_errno(int fallback) {
+  switch (errno) {
+    case ENOENT: return DOS_ENOFILE;
+    case ENOTDIR: return DOS_ENOPATH;
+    case EMFILE: case ENFILE: return DOS_EMFILE;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case EEXIST: case ETXTBSY: return DOS_EACCES;
+    case ENOSPC: case EFBIG: case EDQUOT: return DOS_EWRITE;
+    case ENOMEM: return DOS_ENOMEM;
+    default: return fallback;
+  }
+}
+
+int dos_adopt_handle(int fd, int drive) {
+  handle_drive[fd] = drive;
+  return fd;
+}
+
+int dos_handle_drive(int handle) { return is_handle(handle) ? handle_drive[handle] : DOS_EBADF; }
+
 int dos_create(const char* name, uint8_t attr) {
   DosResolved r;
   int rc = new_name(name, &r);
   if (rc < 0) return rc;
   if (r.exists && (!S_ISREG(r.st.st_mode) || dos_read_only(r.st))) return DOS_EACCES;
+  if (r.drive == dos_failing_create_drive) return DOS_EWRITE;
   int fd = open_resolved(r, O_RDWR | O_CREAT | O_TRUNC);
   if (fd >= 0 && (attr & DOS_ATTR_READONLY) && !r.exists) {
     struct stat st;
@@ -78,6 +86,7 @@ int dos_create_new(const char* name) {
   int rc = new_name(name, &r);
   if (rc < 0) return rc;
   if (r.exists) return DOS_EEXIST;
+  if (r.drive == dos_failing_create_drive) return DOS_EWRITE;
   int fd = open_resolved(r, O_RDWR | O_CREAT | O_EXCL);
   return fd == DOS_EACCES && errno == EEXIST ? DOS_EEXIST : fd;
 }
@@ -173,7 +182,7 @@ int dos_delete(const char* name) {
   if (!S_ISREG(r.st.st_mode) || dos_read_only(r.st)) return DOS_EACCES;
   // The entry itself goes, also when it is a link inside the drive.
   std::string entry = r.dir_host == "/" ? "/" + r.parts.back() : r.dir_host + "/" + r.parts.back();
-  return unlink(entry.c_str()) == 0 ? 0 : from_errno(DOS_EACCES);
+  return unlink(entry.c_str()) == 0 ? 0 : dos_from_errno(DOS_EACCES);
 }
 
 int dos_rename(const char* from, const char* to) {
@@ -185,6 +194,7 @@ int dos_rename(const char* from, const char* to) {
   rc = new_name(to, &b);
   if (rc < 0) return rc;
   if (a.drive != b.drive) return DOS_ENOTSAME;
+  if (a.drive == dos_failing_rename_drive) return DOS_EACCES;
   std::string src = a.dir_host == "/" ? "/" + a.parts.back() : a.dir_host + "/" + a.parts.back();
   std::string dst = b.dir_host == "/" ? "/" + b.parts.back() : b.dir_host + "/" + b.parts.back();
   if (b.exists) {
@@ -197,10 +207,10 @@ int dos_rename(const char* from, const char* to) {
     dst = b.dir_host == "/" ? "/" + wanted : b.dir_host + "/" + wanted;
   }
   if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return from_errno(DOS_EACCES);
+  if (errno != EINVAL && errno != ENOSYS) return dos_from_errno(DOS_EACCES);
   // Without RENAME_NOREPLACE: link refuses an existing target just as well.
   if (S_ISDIR(a.st.st_mode)) return DOS_EACCES;
-  if (link(src.c_str(), dst.c_str()) != 0) return from_errno(DOS_EACCES);
+  if (link(src.c_str(), dst.c_str()) != 0) return dos_from_errno(DOS_EACCES);
   unlink(src.c_str());
   return 0;
 }
@@ -210,7 +220,7 @@ int dos_mkdir(const char* name) {
   int rc = new_name(name, &r);
   if (rc < 0) return rc;
   if (r.exists) return DOS_EACCES;
-  return mkdir(r.host.c_str(), 0777) == 0 ? 0 : from_errno(DOS_EACCES);
+  return mkdir(r.host.c_str(), 0777) == 0 ? 0 : dos_from_errno(DOS_EACCES);
 }
 
 int dos_rmdir(const char* name) {
@@ -229,7 +239,7 @@ int dos_rmdir(const char* name) {
   }
   std::string entry = r.names_dir ? r.host : r.dir_host + "/" + r.parts.back();
   if (rmdir(entry.c_str()) == 0) return 0;
-  return errno == ENOTEMPTY || errno == EEXIST ? DOS_EACCES : from_errno(DOS_EACCES);
+  return errno == ENOTEMPTY || errno == EEXIST ? DOS_EACCES : dos_from_errno(DOS_EACCES);
 }
 
 int dos_get_attr(const char* name) {
@@ -254,5 +264,5 @@ int dos_set_attr(const char* name, uint8_t attr) {
   // Hidden, system and archive have no host counterpart and are not kept.
   mode_t mode = r.st.st_mode & 07777;
   mode = (attr & DOS_ATTR_READONLY) ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-  return chmod(r.host.c_str(), mode) == 0 ? 0 : from_errno(DOS_EACCES);
+  return chmod(r.host.c_str(), mode) == 0 ? 0 : dos_from_errno(DOS_EACCES);
 }

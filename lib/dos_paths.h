@@ -18,6 +18,10 @@ extern int dos_current_drive;
 extern int dos_failing_drive;
 extern int dos_failing_close_drive;
 extern int dos_failing_read_drive;
+extern int dos_failing_create_drive;
+extern int dos_failing_sync_drive;
+extern int dos_failing_rename_drive;
+extern int dos_failing_dirsync_drive;
 
 // A resolved DOS name. The directory holding the last part always exists and
 // lies inside the drive; the last part may be missing (exists == false).
@@ -50,3 +54,24 @@ std::string dos_inside(int drive, const std::string& host);
 bool dos_under(const std::string& root, const std::string& path);
 // Whether the owner write bit is clear (DOS read-only).
 inline bool dos_read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// The DOS error for the errno of a failed host call; fallback for the others.
+int dos_from_errno(int fallback);
+// Makes an open host descriptor of a regular file on a drive a DOS handle.
+int dos_adopt_handle(int fd, int drive);
+// The drive of an open handle, or DOS_EBADF for a handle not of this layer.
+int dos_handle_drive(int handle);
+
+// The registry of files deleted on every way out (lib/dos_durable.h): an
+// entry for a host path, or −1 when the registry is full or the path too long.
+int dos_work_register(const char* host);
+// The host path of a registered entry, "" when the entry is not armed.
+const char* dos_work_host(int work);
+// The host entry of a DOS name without following a link in its last part:
+// the name's directory resolved, the last part as given. 0 or an error.
+int dos_entry_path(const char* name, char* out, int out_size, int* drive);
+// Flushes a host directory (its entries) through the directory-sync fault of
+// the drive: 0, or DOS_EWRITE when the sync fails.
+int dos_sync_directory(const char* dir_host, int drive);
+// Copies what is left of `in` to `out` through dos_read/dos_write.
+int dos_copy_handle(int in, int out);

@@ -182,7 +182,8 @@ enum : int {
 // block->programDir: a patched copy replaces the file, so a running TARMENU.EXE
 // can be stored into and the original stays untouched on every failure. Only
 // the program's own marker is looked for: a block with another one (the set-up
-// template) finds no match and gives STORE_CORRUPT.
+// template) finds no match and gives STORE_CORRUPT. Failures are injected
+// through the DOS layer's hooks (lib/dos.h).
 int store_block_in_program_file(const ConfigBlock* block);
 // The name store_block_in_program_file writes ("D:\TARVEL\TARMENU.EXE"); empty
 // when the block's `programDir` cannot give one.
@@ -194,10 +195,6 @@ void store_file_name(const ConfigBlock* block, char* out, int out_size);
 void store_message(int result, const ConfigBlock* block, char* out, int out_size);
 // The fixed text of a result (without the name for STORE_CANNOT_OPEN).
 const char* store_text(int result);
-
-// Test hook: the step of the next stores that fails as the disk would.
-enum StoreFault { STORE_FAULT_NONE, STORE_FAULT_CREATE, STORE_FAULT_WRITE, STORE_FAULT_SYNC, STORE_FAULT_RENAME };
-void store_inject_fault(StoreFault fault);
 
 // ---- Hand-over -----------------------------------------------------------------
 

@@ -2,7 +2,6 @@
 // program directory, the current directory, then each PATH entry.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "lib/dos.h"
@@ -91,7 +90,7 @@ int locate_program_dir(ConfigBlock* block) {
   if (try_candidate("", block) == 0) return 0;
 
   // The whole PATH is searched: on this system it is often longer than 255.
-  const char* path = std::getenv("PATH");
+  const char* path = dos_search_path();
   if (path != nullptr) {
     const char* p = path;
     for (;;) {

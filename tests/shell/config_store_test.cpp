@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "lib/dos.h"
 #include "shell/config_block.h"
 #include "tests/support/harness.h"
 
@@ -21,6 +22,13 @@ namespace {
 
 const std::string kMarker = std::string("InTr") + "LaCe";
 const std::string kProgramLike = std::string(TARVEL_BIN_DIR) + "/tarmenu_like/TARMENU.EXE";
+
+// The steps of the layer's replacement whose failures a store must survive.
+void (*const store_faults[])(int) = {dos_fail_creates_on_drive, dos_fail_writes_on_drive, dos_fail_syncs_on_drive,
+                                     dos_fail_renames_on_drive};
+void no_faults() {
+  for (auto fail : store_faults) fail(-1);
+}
 
 std::string bytes_of(const ConfigBlock& b) { return std::string(reinterpret_cast<const char*>(&b), sizeof b); }
 
@@ -37,7 +45,7 @@ class StoreBlock : public ::testing::Test {
     block_.colourSet[COLOUR_BORDER] = 3;
     config_set_text(block_.printParams.printerFile, CONFIG_PRINTER_FILE_SIZE, "EPSON");
   }
-  void TearDown() override { store_inject_fault(STORE_FAULT_NONE); }
+  void TearDown() override { no_faults(); }
 
   void install(const std::string& bytes, mode_t mode) {
     write_file(file_, bytes);
@@ -159,10 +167,12 @@ TEST_F(StoreBlock, MarkerIsFoundOnlyWhollyWithinTheFirst32000Bytes) {
 
 TEST_F(StoreBlock, FailuresLeaveTheFileAndNoCopyBehind) {
   std::string original = read_file(kProgramLike);
-  for (StoreFault f : {STORE_FAULT_CREATE, STORE_FAULT_WRITE, STORE_FAULT_SYNC, STORE_FAULT_RENAME}) {
-    SCOPED_TRACE(f);
+  int step = 0;
+  for (auto fail : store_faults) {
+    SCOPED_TRACE(step++);
     install(original, 0755);
-    store_inject_fault(f);
+    no_faults();
+    fail(2);  // drive C
     EXPECT_EQ(store_block_in_program_file(&block_), STORE_WRITE_ERROR);
     EXPECT_EQ(read_file(file_), original);
     EXPECT_EQ(mode(), 0755u);
