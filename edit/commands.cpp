@@ -29,16 +29,43 @@ uint8_t foldAnswer(uint8_t c) {
   return u;
 }
 
-// Codes of the commands that other parts of the editor carry out (blocks,
-// search, format commands, header dialogue and format menu): not in this
-// program yet, so they answer with the error tone.
-void notAvailable() { beepError(); }
-
 void redrawAfterHelp() {
   clearScreen();
   displayClearImages();
   redrawScreen(1);
 }
+
+void helpCommand(int code) {
+  // 0x60–0x63 reach the help but have no page.
+  if (code - cmdHelpIndex > 5) return;
+  showHelp(code);
+  redrawAfterHelp();
+}
+
+// Carried out elsewhere: the end dialogue by the editing loop, whose answer
+// ends it; the repeater, control characters, the click and the hyphen sign
+// while keys are read. A code that still arrives here does nothing.
+void carriedOutElsewhere(int) {}
+
+struct HandlerEntry {
+  uint8_t from, to;  // a range of codes with one handler
+  CommandHandler handler;
+};
+
+// Codes of the table left out here (blocks, search, the format commands, the
+// tab setting and the format menu) are not in this program yet.
+constexpr HandlerEntry handlerEntries[] = {
+    {cmdCharLeft, cmdCharRight, cursorCommand},
+    {cmdTab, cmdTab, editCommand},
+    {cmdWordRight, cmdGoMark, cursorCommand},
+    {cmdLineStart, cmdLineEnd, cursorCommand},
+    {cmdInsertToggle, cmdNewLine, editCommand},
+    {cmdDeleteChar, cmdOpenLine, editCommand},
+    {cmdEndEditing, cmdEndEditing, carriedOutElsewhere},
+    {cmdBackTab, cmdBackTab, editCommand},
+    {cmdHelpIndex, cmdHelpFormat, helpCommand},
+    {cmdRepeater, cmdHyphen, carriedOutElsewhere},
+};
 }  // namespace
 
 int endDialogue() {
@@ -65,46 +92,22 @@ int endDialogue() {
   return 0;
 }
 
+CommandHandler commandHandler(int code) {
+  // Only codes of the table have handlers, so a row without one is the only gap.
+  if (!commandRow(code)) return nullptr;
+  for (const HandlerEntry& e : handlerEntries)
+    if (code >= e.from && code <= e.to) return e.handler;
+  return nullptr;
+}
+
 void dispatchCommand(int code) {
-  bool document = editor.editFlags & flagDocument;
-  bool shown = editor.editFlags & flagShowFormat;
-  if (code >= cmdBlockBegin && code <= 0x1D) {
-    if (code <= cmdTableInsert) notAvailable();
-    return;
-  }
-  if (code >= cmdHelpIndex && code <= cmdHelpLast) {
-    if (code - cmdHelpIndex > 5) return;
-    showHelp(code);
-    redrawAfterHelp();
-    return;
-  }
-  if (code >= 0x01 && code <= 0x11) {
-    if (code == cmdTab) {
-      editCommand(code);
-    } else if (code == cmdSearch || code == cmdSearchNext) {
-      notAvailable();
-    } else {
-      cursorCommand(code);
-    }
-    return;
-  }
-  if (code == cmdInsertToggle || code == cmdNewLine || (code >= cmdDeleteChar && code <= cmdOpenLine) ||
-      code == cmdBackTab) {
-    editCommand(code);
-    return;
-  }
-  if (code == cmdTabSetting) {
-    if (document) notAvailable();
-    return;
-  }
-  if (code == cmdFormatMenu) {
-    if (!shown) notAvailable();
-    return;
-  }
-  if (shown) {
-    if (code == cmdShowFormat && document) notAvailable();
-    return;
-  }
-  // The format commands; codes without a function do nothing.
-  if (code >= cmdJustifyToggle && code <= cmdLeftBorderRight) notAvailable();
+  const CommandRow* row = commandRow(code);
+  if (!row) return;
+  if ((row->needs & needsDocument) && !(editor.editFlags & flagDocument)) return;
+  if ((row->needs & needsFormatHidden) && (editor.editFlags & flagShowFormat)) return;
+  CommandHandler handler = commandHandler(code);
+  if (handler)
+    handler(code);
+  else
+    beepError();
 }

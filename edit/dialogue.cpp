@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "edit/editor.h"
+#include "lib/koi7.h"
 #include "lib/screen.h"
 #include "lib/text.h"
 
@@ -12,19 +13,6 @@ int inputCancelled = 0;
 
 namespace {
 int savedRow, savedCol;
-
-// The Latin keyboard read as Cyrillic capitals (KOI-7), for bytes 0x40–0x5E.
-constexpr uint8_t koi7Capitals[31] = {
-    0x9E, 0x80, 0x81, 0x96, 0x84, 0x85, 0x94, 0x83, 0x95, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E,
-    0x8F, 0x9F, 0x90, 0x91, 0x92, 0x93, 0x86, 0x82, 0x9C, 0x9B, 0x87, 0x98, 0x9D, 0x99, 0x97,
-};
-
-uint8_t koi7Glyph(uint8_t b) {
-  if (b >= 0x40 && b <= 0x5E) return koi7Capitals[b - 0x40];
-  if (b == 0x5F) return 0xBA;
-  if (b >= 0x60 && b <= 0x7E) return static_cast<uint8_t>(koi7Capitals[b - 0x60] + 0x20);
-  return b;
-}
 
 void cell(uint8_t c, int row, int col, uint8_t attr) {
   if (row < 0 || row >= screen_rows || col < 0 || col >= screen_cols) return;
@@ -40,7 +28,7 @@ int showMessage(const char* text, int row, int col, uint8_t attr) {
       cell(0xC4, row, col++, attr);
       cell(0xD9, row, col++, attr);
     } else {
-      cell(koi7Glyph(*p), row, col++, attr);
+      cell(koi7_glyph(*p), row, col++, attr);
     }
   }
   return col - start;

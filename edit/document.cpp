@@ -93,11 +93,6 @@ void docDefaults(DocFormat& f, const EditorConfig& config) {
   f.oldRedLine = f.redLine;
 }
 
-int formatLineNumber(const char* line) {
-  if (line[0] != '.' || !isDigit(line[1]) || !isDigit(line[2])) return -1;
-  return 10 * (line[1] - '0') + (line[2] - '0');
-}
-
 uint16_t parseFormatLine(const char* line, DocFormat& f) {
   int number = formatLineNumber(line);
   const char* p = line + 3;
@@ -259,7 +254,7 @@ void renewDateLine() {
   currentTimeDigits(now);
   char created[11];
   std::memcpy(created, now, sizeof created);
-  if (currentBegins(".18")) {
+  if (!atTextEnd() && formatLineNumber(textWindow.lineStart) == headerDateLine) {
     const char* digits = textWindow.lineStart + 3;
     int n = 0;
     while (n < 10 && isDigit(digits[n])) ++n;
@@ -268,7 +263,7 @@ void renewDateLine() {
     takeLine(nullptr);
   }
   char line[24];
-  std::snprintf(line, sizeof line, ".18%s%s", created, now);
+  std::snprintf(line, sizeof line, ".%02d%s%s", headerDateLine, created, now);
   insertLine(line);
 }
 
@@ -277,7 +272,7 @@ void renewDateLine() {
 void openText() {
   bool document = false;
   if (editor.hasInput) {
-    document = currentBegins(".01");
+    document = currentBegins(documentMark);
     if (document) lineDown(1);
   } else if (editor.modeDigit & 1) {
     document = true;
@@ -296,7 +291,7 @@ void openText() {
   } else {
     for (;;) {
       int n = atTextEnd() ? -1 : formatLineNumber(textWindow.lineStart);
-      if (n < 0 || n > 17) break;
+      if (n < 0 || n > headerLastLine) break;
       lineDown(1);
     }
   }

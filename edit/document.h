@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "edit/document_header.h"
+
 struct EditorConfig;
 
 inline constexpr int titleTextSize = 240;  // 239 characters and the 0
@@ -54,8 +56,6 @@ enum : uint16_t {
 // The format state from the configuration's docParams and numberedTitleLine,
 // clamped to the editor's ranges.
 void docDefaults(DocFormat& format, const EditorConfig& config);
-// The number of a format line (a dot and two digits), or -1.
-int formatLineNumber(const char* line);
 // Reads one line .21–.33 into the format; returns the bit of the line when it
 // was read (title lines only when complete), 0 when it was dropped.
 uint16_t parseFormatLine(const char* line, DocFormat& format);

@@ -4,6 +4,7 @@
 #include "edit/editor.h"
 #include "lib/keyboard.h"
 #include "lib/screen.h"
+#include "lib/tone.h"
 
 namespace {
 // The repeater writes its triangles and digits into row 0 up to this column;
@@ -59,7 +60,7 @@ uint16_t readKey() {
 
 void pushKey(uint16_t key) { editor.pendingKey = key; }
 
-void beepError() { beep(); }
+void beepError() { tone(190, 3); }
 
 int readCommand(int allowRepeat) {
   EditorConfig& cfg = editor.config;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "edit/document_header.h"
 #include "lib/chars.h"
 #include "lib/dos.h"
 #include "lib/forms.h"
@@ -91,8 +92,9 @@ static int open_input(const char* name) {
   if (!path_ok(name, PATH_EXTENSION | PATH_ASCII)) return -1;
   int h = dos_open(name, DOS_READ);
   if (h < 0) return -1;
-  char head[3];
-  if (dos_read(h, head, 3) == 3) shell.block->documentFlag = std::memcmp(head, ".01", 3) == 0 ? 1 : 0;
+  // A file too short to tell leaves the flag as it was.
+  int kind = documentTest(h);
+  if (kind >= 0) shell.block->documentFlag = static_cast<uint8_t>(kind);
   dos_close(h);
   return 0;
 }
