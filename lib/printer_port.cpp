@@ -15,6 +15,8 @@
 #include <cstring>
 #include <deque>
 
+#include "lib/clock.h"
+
 extern char** environ;
 
 namespace {
@@ -246,6 +248,16 @@ uint8_t lpt_write_block(const uint8_t* bytes, int count) {
   for (int i = 0; i < count; ++i) {
     status = lpt_write(bytes[i]);
     if (status & (LPT_TIMEOUT | LPT_IOERROR)) break;
+  }
+  return status;
+}
+
+uint8_t lpt_wait_while_busy(uint8_t status) {
+  // The counter's low word, as the BIOS keeps it, so the wait survives midnight.
+  uint16_t start = static_cast<uint16_t>(bios_ticks());
+  while (!(status & LPT_NOTBUSY) && static_cast<uint16_t>(static_cast<uint16_t>(bios_ticks()) - start) < lptBusyTicks) {
+    tick_wait();
+    status = lpt_status();
   }
   return status;
 }

@@ -16,6 +16,11 @@ uint8_t lpt_status();
 uint8_t lpt_write(uint8_t byte);
 // Sends bytes; returns the status after the last, stopping at the first error.
 uint8_t lpt_write_block(const uint8_t* bytes, int count);
+// How long a printer may stay busy before it counts as off line.
+enum : int { lptBusyTicks = 180 };
+// Polls the status while the printer is busy and nothing else is wrong, for at
+// most lptBusyTicks ticks; returns the last status read, starting with `status`.
+uint8_t lpt_wait_while_busy(uint8_t status);
 // Begins and ends a print run: a spooler pipe gets one job per run and is waited
 // for; the end returns 0, or −1 when the spooler failed.
 int lpt_job_begin();

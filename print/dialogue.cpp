@@ -1,5 +1,4 @@
-// TR-PRINT document array|- [offset segment]: the start, the screen, the key
-// loop and the print runs of F7.
+// The dialogue of TR-PRINT: its screen, the key loop and the print runs of F7.
 #include "print/dialogue.h"
 
 #include <cstdio>
@@ -21,20 +20,7 @@
 PrintDialogue dialogue;
 int (*openAddressArray)() = nullptr;
 
-enum : int { EXIT_ADDRESS_ARRAY = 255 };
-
 static uint8_t colourOf(int entry) { return printColour(entry); }
-
-// A block with black-on-black entries (none handed over) would hide the whole
-// dialogue: such entries take the screen's default roles.
-static void mendAttributes() {
-  attr_defaults();
-  const uint16_t roles[6] = {attr_normal, attr_bright, attr_hint, attr_alert, attr_frame, attr_bright};
-  for (int i = 0; i < 6; ++i) {
-    if (printConfig.colourSet[i] == 0) printConfig.colourSet[i] = static_cast<uint8_t>(roles[i]);
-    if (printConfig.monoSet[i] == 0) printConfig.monoSet[i] = static_cast<uint8_t>(roles[i]);
-  }
-}
 
 // ---- Screen ---------------------------------------------------------------------------
 
@@ -93,49 +79,6 @@ void drawDialogueScreen() {
   drawSwitches();
   drawDialogueKeyBar();
   cur_shape(0);
-}
-
-// ---- Start and end ---------------------------------------------------------------------
-
-int printStart(int argc, char** argv) {
-  std::memset(&printConfig, 0, sizeof printConfig);
-  if (argc >= 5) config_start_print(argv[3], argv[4], &printConfig);
-  if (!kbd_script_active() && platform_start() != 0) return 1;
-
-  colour_display = (equipment_word() & 0x30) == 0x30 ? 0 : 1;
-  mendAttributes();
-  printEngineStart();
-  dialogue.addressMode = false;
-  dialogue.arrayName[0] = 0;
-  dialogue.secondColumn = 0;
-  dialogue.startCursorKind = screen.cursor_kind;
-  if (argc >= 2) std::snprintf(printJob.documentName, sizeof printJob.documentName, "%s", argv[1]);
-  if (argc >= 3 && argv[2][0] != '-') {
-    dialogue.addressMode = true;
-    std::snprintf(dialogue.arrayName, sizeof dialogue.arrayName, "%s", argv[2]);
-  }
-
-  drawDialogueScreen();
-  if (dialogue.addressMode && (!openAddressArray || openAddressArray() != 0)) {
-    if (!printMessageShown()) printMessage(MESSAGE_ADDRESS_ARRAY);
-    dialogueKey();
-    printFinish();
-    return EXIT_ADDRESS_ARRAY;
-  }
-  return 0;
-}
-
-void printFinish() {
-  vid_scroll_up(0, 0, screen_rows - 1, screen_cols - 1, 0, 0x07);
-  cur_set(0, 0);
-  cur_shape(dialogue.startCursorKind);
-  screen_flush();
-}
-
-int printMain(int argc, char** argv) {
-  int code = printStart(argc, argv);
-  if (code != 0) return code;
-  return dialogueLoop();
 }
 
 // ---- Key loop ------------------------------------------------------------------------------

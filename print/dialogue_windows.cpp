@@ -102,7 +102,7 @@ enum : int { COLUMN_FIELD = 9, COLUMN_WIDTH = 3, COLUMN_MAX = 126 };
 static const char* const howItems[] = {"Нормально"_t, "Нечетные/четные страницы"_t, "Вторая колонна с"_t};
 
 static int howItem() {
-  return printJob.manner == MANNER_NORMAL ? 0 : printJob.manner == MANNER_ODD_EVEN ? 1 : 2;
+  return printJob.manner == PRINT_MANNER_NORMAL ? 0 : printJob.manner == PRINT_MANNER_EVEN_ODD ? 1 : 2;
 }
 
 static void drawColumnRow(DialogueWindow* w, bool shown, const char* digits) {
@@ -149,8 +149,8 @@ uint16_t howWindow() {
     k = dialogueKey();
     if (leavesChoice(k, &item)) break;
   }
-  if (item == 0) printJob.manner = MANNER_NORMAL;
-  else if (item == 1) printJob.manner = MANNER_ODD_EVEN;
+  if (item == 0) printJob.manner = PRINT_MANNER_NORMAL;
+  else if (item == 1) printJob.manner = PRINT_MANNER_EVEN_ODD;
   else if (dialogue.secondColumn >= 1) printJob.manner = static_cast<uint8_t>(dialogue.secondColumn);
   drawHowWindow();
   return k;

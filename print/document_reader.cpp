@@ -1,3 +1,5 @@
+#include "print/document_reader.h"
+
 #include <cstring>
 
 #include "lib/dos.h"

@@ -2,7 +2,7 @@
 
 #include "print/page_engine.h"
 #include "print/print_layout.h"
-#include "print/printer_description.h"
+#include "print/description_load.h"
 
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

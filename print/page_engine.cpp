@@ -5,16 +5,12 @@
 
 #include "print/print_config.h"
 #include "print/print_output.h"
-#include "print/printer_description.h"
+#include "print/description_load.h"
 #include "print/run_control.h"
 #include "print/two_columns.h"
 
 PrintRun run;
 PrintHooks printHooks;
-
-void inputRestart();
-void inputClose();
-bool inputEnded();
 
 static bool loneSheetOpen = false;  // a lone recorded page was printed without its feed
 // A line too tall for an empty page would fit no better on the next one: it
@@ -38,7 +34,7 @@ static int advanceBy(int units, bool lineFollows) {
   int to = clamp16(static_cast<long long>(from) + units);
   layout.pagePosition = to;
   if (run.recording) return recordMove(to);
-  if (pairAdvance(from, to) != 0) return -1;
+  if (int r = pairAdvance(from, to); r != 0) return r;
   return lineFollows ? 0 : emitLine();
 }
 
@@ -88,7 +84,7 @@ static int alignmentShift(const TitleLine& t, int length) {
 static int buildTitle(const TitleLine& t, int index, char* out) {
   char text[LINE_BUFFER_SIZE];
   int n = 0;
-  char sign = static_cast<char>(docParam(DOC_NUMBER_CHAR) & 0xFF);
+  char sign = static_cast<char>(doc_param(printConfig, DOC_NUMBER_CHAR) & 0xFF);
   char number[8];
   int numberLength = std::snprintf(number, sizeof number, "%d", run.pageNumber);
   for (int i = 0; i < t.textLength && n < LINE_BUFFER_SIZE; ++i) {
@@ -116,14 +112,14 @@ static int fieldLine(int i) {
   static char title[LINE_BUFFER_SIZE];
   int len = found >= 0 ? buildTitle(layout.titles[found], found, title) : 0;
   if (run.outputKind == OUTPUT_TERMINAL) {
-    if (pollRunControl() != 0) return -1;
+    if (int r = pollRunControl(); r != 0) return r;
     if (layout.pagePosition != 0) terminalMove(layout.fieldInterval);
     layout.pagePosition = clamp16(static_cast<long long>(layout.pagePosition) + layout.fieldInterval);
     if (found >= 0) terminalText(title, len);
     return 0;
   }
   if (found < 0) return advanceBy(layout.fieldInterval, false);
-  if (advanceBy(layout.fieldInterval, true) != 0) return -1;
+  if (int r = advanceBy(layout.fieldInterval, true); r != 0) return r;
   uint16_t a = layout.runningAttrs, w = layout.runningWidths;
   layout.runningAttrs = layout.runningWidths = 0;
   const TitleLine& t = layout.titles[found];
@@ -145,11 +141,11 @@ int startPage() {
   if (twoColumnsOn() && !run.beforeFirstPage && !run.measuring && twoColumnPageStart() != 0) return -1;
   layout.pagePosition = 0;
   // Odd/even manner prints the pages whose number has the parity of the first page asked for.
-  if (printJob.manner == MANNER_ODD_EVEN) run.oddEvenSkip = ((run.pageNumber - run.firstPage) & 1) != 0;
+  if (printJob.manner == PRINT_MANNER_EVEN_ODD) run.oddEvenSkip = ((run.pageNumber - run.firstPage) & 1) != 0;
   pageHoldsText = false;
   if (run.outputKind == OUTPUT_TERMINAL && outputActive()) terminalHome();
   for (int i = 1; i <= layout.topLines; ++i)
-    if (fieldLine(i) != 0) return -1;
+    if (int r = fieldLine(i); r != 0) return r;
   return 0;
 }
 
@@ -182,20 +178,20 @@ int endPage() {
         if (lines < 1) lines = 1;
         if (lines > TERMINAL_ROWS) lines = TERMINAL_ROWS;  // the window shows no more
         for (long long k = 0; k < lines; ++k) {
-          if (pollRunControl() != 0) return -1;
+          if (int r = pollRunControl(); r != 0) return r;
           terminalLineEnds(1);
         }
         layout.pagePosition = layout.usableHeight;
       } else {
         while (static_cast<long long>(layout.pagePosition) + layout.textInterval <= layout.usableHeight)
-          if (advance(layout.textInterval) != 0) return -1;
+          if (int r = advance(layout.textInterval); r != 0) return r;
         if (layout.pagePosition < layout.usableHeight && advance(layout.usableHeight - layout.pagePosition) != 0)
           return -1;
       }
       for (int i = -layout.bottomLines; i <= -1; ++i)
-        if (fieldLine(i) != 0) return -1;
+        if (int r = fieldLine(i); r != 0) return r;
     }
-    if (pageFeed() != 0) return -1;
+    if (int r = pageFeed(); r != 0) return r;
     if (run.outputKind == OUTPUT_TERMINAL) terminalClear();
   }
   for (TitleLine& t : layout.titles)
@@ -234,13 +230,13 @@ int printTextLine(const char* text, int len) {
     return 0;
   }
   if (run.outputKind == OUTPUT_TERMINAL) {
-    if (pollRunControl() != 0) return -1;
+    if (int r = pollRunControl(); r != 0) return r;
     if (layout.pagePosition != 0) terminalMove(layout.textInterval);
     layout.pagePosition = clamp16(static_cast<long long>(layout.pagePosition) + layout.textInterval);
     terminalText(text, len);
     return 0;
   }
-  if (advanceBy(layout.textInterval, true) != 0) return -1;
+  if (int r = advanceBy(layout.textInterval, true); r != 0) return r;
   return putLine(text, len, layout.lineRanges, layout.lineRangeCount);
 }
 
@@ -294,7 +290,7 @@ int printDocument() {
   if (loneSheetOpen && toPaper()) {
     loneSheetOpen = false;
     r = printer.newPage.length ? sendNewPage() : moveDown(layout.fieldInterval);
-    if (r != 0) return -1;
+    if (r != 0) return r;
   }
   loneSheetOpen = false;
   if (printHooks.startCopy && (r = printHooks.startCopy()) != 0) return r < 0 ? -1 : r;
@@ -316,19 +312,19 @@ int printDocument() {
   inputClose();
   if (r < 0) {
     if (printHooks.abortCopy) printHooks.abortCopy();
-    return -1;
+    return r;
   }
   if (r == 0) {
     if (printHooks.endCopy && (r = printHooks.endCopy()) < 0) {
       if (printHooks.abortCopy) printHooks.abortCopy();
-      return -1;
+      return r;
     }
     // A document that ends with its page closed has no trailing page.
     if (r == 0 && layout.pagePosition != -1) r = endPage();
-    if (r < 0) return -1;
+    if (r < 0) return r;
   }
   if (run.recording) {
-    if (printLonePage() != 0) return -1;
+    if (int r = printLonePage(); r != 0) return r;
     loneSheetOpen = true;
   }
   return r;

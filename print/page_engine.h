@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "print/document_reader.h"
 #include "print/print_layout.h"
 
 // Results besides 0 (go on) and −1 (error or interruption).
@@ -41,6 +42,8 @@ extern PrintHooks printHooks;
 // One copy of the document with its additional files: 0 printed to its end,
 // PRINT_STOP when the page range ended it, −1 after an error or an interruption.
 int printDocument();
+// Forgets a lone page printed without its feed, at the end of a run.
+void printEngineReset();
 // Lays out one text line (document lines, blank lines of command 36, contents
 // and index lines). The text is not changed.
 int printTextLine(const char* text, int len);
@@ -52,14 +55,3 @@ int endPage();
 int pageBreak(bool startNext);
 int advance(int units);
 
-// The input of a copy: the document, then the additional files.
-enum : int { INPUT_LINE_MAX = 255 };
-struct InputPosition {
-  int file;   // 0 the document, 1–4 the additional files
-  long offset;
-};
-// The next line (at most 255 bytes, line end removed): 1 a line, 0 the input
-// has ended, −1 a read error.
-int nextInputLine(char* line, int* len);
-InputPosition inputTell();
-int inputSeek(const InputPosition& at);

@@ -23,8 +23,6 @@ void printJobDefaults() {
   j.index = (sw & PRINT_INDEX) != 0;
 }
 
-int docParam(int i) { return doc_param(printConfig, i); }
-
 uint8_t printColour(int entry) {
   return colour_display ? printConfig.colourSet[entry] : printConfig.monoSet[entry];
 }

@@ -10,8 +10,8 @@ extern ConfigBlock printConfig;
 
 // Output kinds.
 enum : char { OUTPUT_PRINTER = 'P', OUTPUT_TERMINAL = 'T', OUTPUT_FILE = 'F' };
-// Manner of printing: 0 normal, 127 odd/even pages, 1–126 the second column's start.
-enum : uint8_t { MANNER_NORMAL = 0, MANNER_ODD_EVEN = 127 };
+// Manner of printing (PRINT_MANNER_*): normal, odd/even pages, or 1–126 the
+// second column's start.
 
 // The dialogue's settings; they survive from one print run to the next.
 struct PrintJob {
@@ -31,7 +31,5 @@ extern PrintJob printJob;
 // The dialogue's start values, from the block (manner and switches).
 void printJobDefaults();
 
-// Word i (DOC_*) of `docParams`.
-int docParam(int i);
 // An entry (COLOUR_*) of the attribute set in use (colour or mono, by the display).
 uint8_t printColour(int entry);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "print/print_config.h"
-#include "print/printer_description.h"
+#include "print/description_load.h"
 
 PrintLayout layout;
 
@@ -68,25 +68,25 @@ void resetLayout() {
   std::memset(&layout, 0, sizeof layout);
   layout.runningAttrs = attrs;
   layout.runningWidths = widths;
-  layout.pageLines = docParam(DOC_LINES_PER_PAGE);
+  layout.pageLines = doc_param(printConfig, DOC_LINES_PER_PAGE);
   layout.fieldInterval = printer.stdLineHeight;
-  layout.topLines = docParam(DOC_TOP_MARGIN);
-  layout.bottomLines = docParam(DOC_BOTTOM_MARGIN);
-  layout.leftMargin = docParam(DOC_LEFT_BORDER);
-  layout.rightMargin = docParam(DOC_RIGHT_BORDER);
+  layout.topLines = doc_param(printConfig, DOC_TOP_MARGIN);
+  layout.bottomLines = doc_param(printConfig, DOC_BOTTOM_MARGIN);
+  layout.leftMargin = doc_param(printConfig, DOC_LEFT_BORDER);
+  layout.rightMargin = doc_param(printConfig, DOC_RIGHT_BORDER);
   layout.titleWidth = 0;
-  layout.redLine = docParam(DOC_INDENT);
-  long long m = docParam(DOC_SPACING_DEN);
+  layout.redLine = doc_param(printConfig, DOC_INDENT);
+  long long m = doc_param(printConfig, DOC_SPACING_DEN);
   if (m < 1) m = 1;
-  layout.textInterval = positiveInterval(docParam(DOC_SPACING_NUM) * static_cast<long long>(printer.stdLineHeight) / m);
+  layout.textInterval = positiveInterval(doc_param(printConfig, DOC_SPACING_NUM) * static_cast<long long>(printer.stdLineHeight) / m);
   recomputeUsableHeight();
   layout.pagePosition = -1;
   layout.headingLevel = -1;
   parseParagraphNumber(printJob.paragraphNumber);
   TitleLine& t0 = layout.titles[0];
-  t0.kind = static_cast<int8_t>(docParam(DOC_TITLE_MODE));
-  t0.line = static_cast<int16_t>(docParam(DOC_NUMBERED_LINE_PLACE));
-  t0.align = static_cast<int8_t>(docParam(DOC_NUMBERED_LINE_MANNER));
+  t0.kind = static_cast<int8_t>(doc_param(printConfig, DOC_TITLE_MODE));
+  t0.line = static_cast<int16_t>(doc_param(printConfig, DOC_NUMBERED_LINE_PLACE));
+  t0.align = static_cast<int8_t>(doc_param(printConfig, DOC_NUMBERED_LINE_MANNER));
   t0.textLength = config_text(printConfig.numberedTitleLine, CONFIG_TITLE_LINE_SIZE, t0.text, TITLE_TEXT_MAX + 1);
   for (int t = 1; t < 4; ++t) layout.titles[t].kind = TITLE_OFF;
 }

@@ -1,4 +1,7 @@
-// Laid-out lines to printer, file or terminal bytes through the printer description.
+// Laid-out lines to printer, file or terminal bytes through the printer
+// description: the channel (output_channel.cpp), the line buffers
+// (line_buffers.cpp), paper movement (vertical_moves.cpp) and the terminal
+// window (terminal_window.cpp).
 #pragma once
 #include <cstdint>
 
@@ -30,9 +33,12 @@ int sendNewPage();
 // The channel's byte path: 0 or −1.
 int sendBytes(const uint8_t* bytes, int count);
 
-// Called while a printer prompt (1–3) is on the screen, before its key is
-// read; tests look at the screen there.
-extern void (*printerPromptShown)(int n);
+// A new run starts with empty buffers and every attribute off.
+void resetLineBuffers();
+// Switches every attribute off and ends the line at the printer, for the end of a run.
+int endPrinterState();
+// Sends the line-spacing command for v units unless that spacing is in force.
+int setLineSpacing(int v);
 
 // The terminal window: 15 × 80 at row 5.
 enum : int { TERMINAL_TOP = 5, TERMINAL_ROWS = 15 };
@@ -40,3 +46,6 @@ void terminalLineEnds(int count);
 void terminalText(const char* text, int len);
 void terminalHome();
 void terminalClear();
+// Saves the screen under the window and clears it; puts the screen back.
+void terminalOpen();
+void terminalRestore();

@@ -3,10 +3,8 @@
 #include "print/page_engine.h"
 #include "print/print_config.h"
 #include "print/print_output.h"
-#include "print/printer_description.h"
+#include "print/description_load.h"
 #include "print/run_control.h"
-
-void printEngineReset();
 
 void printEngineStart() {
   printerDefaults();
@@ -30,7 +28,7 @@ int printCopies(bool followingRun) {
 }
 
 int printRun() {
-  if (openOutput() != 0) return -1;
+  if (int r = openOutput(); r != 0) return r;
   showRunBar(outputKindOpen());
   int r = printCopies(false);
   if (closeOutput() != 0 && r >= 0) r = -1;

@@ -4,28 +4,14 @@
 #include <cstring>
 
 #include "lib/dos.h"
-#include "print/print_config.h"
-#include "print/print_output.h"
-#include "print/run_control.h"
 
-PrinterDescription printer;
+namespace {
 
-static void setSequence(PrinterSequence& s, const uint8_t* bytes, int n) {
+void setSequence(PrinterSequence& s, const uint8_t* bytes, int n) {
   s.length = n;
   std::memcpy(s.bytes, bytes, static_cast<size_t>(n));
 }
 
-void printerDefaults() {
-  std::memset(&printer, 0, sizeof printer);
-  printer.stdLineHeight = 1;
-  printer.stdCharWidth = 1;
-  static const uint8_t crlf[] = {13, 10};
-  setSequence(printer.newLine, crlf, 2);
-  printer.currentWidth = 1;
-  printer.state = DESCRIPTION_NOT_LOADED;
-}
-
-namespace {
 struct Reader {
   const uint8_t* p;
   const uint8_t* end;
@@ -61,9 +47,45 @@ struct Reader {
     p += n;
   }
 };
+
+struct Writer {
+  uint8_t* p;
+  uint8_t* end;
+  bool full = false;
+  void byte(int b) {
+    if (p >= end) {
+      full = true;
+      return;
+    }
+    *p++ = static_cast<uint8_t>(b);
+  }
+  void word(int w) {
+    byte(w & 0xFF);
+    byte((w >> 8) & 0xFF);
+  }
+  void sequence(const PrinterSequence& s) {
+    if (s.length == SEQ_SPECIAL) {
+      byte(255);
+      byte(s.param);
+      return;
+    }
+    int n = s.length < 0 ? 0 : s.length > SEQ_MAX ? SEQ_MAX : s.length;
+    byte(n);
+    for (int i = 0; i < n; ++i) byte(s.bytes[i]);
+  }
+};
+
 }  // namespace
 
-bool isRelativeWidth(int n) { return printer.widths[n].end.length != 0; }
+void printerDescriptionDefaults(PrinterDescription* d) {
+  std::memset(d, 0, sizeof *d);
+  d->stdLineHeight = 1;
+  d->stdCharWidth = 1;
+  static const uint8_t crlf[] = {13, 10};
+  setSequence(d->newLine, crlf, 2);
+  d->currentWidth = 1;
+  d->state = DESCRIPTION_NOT_LOADED;
+}
 
 int parsePrinterDescription(const uint8_t* bytes, int count, PrinterDescription* out) {
   PrinterDescription& d = *out;
@@ -119,91 +141,82 @@ int parsePrinterDescription(const uint8_t* bytes, int count, PrinterDescription*
   return 0;
 }
 
-int printerFileName(const char* extension, char* out, int out_size) {
-  char name[CONFIG_PRINTER_FILE_SIZE];
-  config_text(printConfig.printParams.printerFile, CONFIG_PRINTER_FILE_SIZE, name, sizeof name);
-  char file[16];
-  std::snprintf(file, sizeof file, "%s%s", name, extension);
-  return config_file_in_dir(printConfig.programDir, file, out, out_size);
-}
-
-static int failDescription() {
-  printer.state = DESCRIPTION_FAILED;
-  printMessage(MESSAGE_PRINTER_DESCRIPTION);
-  return -1;
-}
-
-int loadPrinterDescription() {
-  if (printer.state == DESCRIPTION_FAILED) return -1;
-  if (printer.state == DESCRIPTION_LOADED) return sendStartSequence();
-  char name[CONFIG_PRINTER_FILE_SIZE];
-  if (config_text(printConfig.printParams.printerFile, CONFIG_PRINTER_FILE_SIZE, name, sizeof name) <= 0) {
-    printerDefaults();
-    return 0;
-  }
-  printer.state = DESCRIPTION_LOADED;
-  char path[160];
-  if (printerFileName(".DOP", path, sizeof path) != 0) return failDescription();
-  int h = dos_open(path, DOS_READ);
-  if (h < 0) return failDescription();
-  // A description is a few kilobytes at most; more is not a description.
-  static uint8_t bytes[16384];
+int readPrinterDescription(const char* name, PrinterDescription* out) {
+  int h = dos_open(name, DOS_READ);
+  if (h < 0) return -1;
+  static uint8_t bytes[descriptionMaxBytes];
   int count = 0;
   for (;;) {
     int n = dos_read(h, bytes + count, static_cast<int>(sizeof bytes) - count);
     if (n < 0) {
       dos_close(h);
-      return failDescription();
-    }
-    if (n == 0 || count + n == static_cast<int>(sizeof bytes)) {
-      count += n;
-      break;
+      return -1;
     }
     count += n;
+    if (n == 0 || count == static_cast<int>(sizeof bytes)) break;
   }
   dos_close(h);
-  if (parsePrinterDescription(bytes, count, &printer) != 0) return failDescription();
-  return sendStartSequence();
+  return parsePrinterDescription(bytes, count, out);
 }
 
-int sendStartSequence() {
-  if (outputKindOpen() != OUTPUT_PRINTER) return 0;
-  const PrinterSequence& s = printer.startSequence;
-  if (s.length == 0) return 0;
-  if (s.length != SEQ_SPECIAL) return sendBytes(s.bytes, s.length);
-  char path[160];
-  int h = printerFileName(".INI", path, sizeof path) == 0 ? dos_open(path, DOS_READ) : -1;
-  if (h < 0) {
-    printMessage(MESSAGE_PRINTER_DESCRIPTION);
-    return -1;
-  }
-  uint8_t buffer[4096];
-  int result = 0;
-  for (;;) {
-    int n = dos_read(h, buffer, sizeof buffer);
-    if (n <= 0) {
-      if (n < 0) {
-        printMessage(MESSAGE_PRINTER_DESCRIPTION);
-        result = -1;
-      }
-      break;
-    }
-    if (sendBytes(buffer, n) != 0) {
-      result = -1;
-      break;
+int encodePrinterDescription(const PrinterDescription& d, uint8_t* out, int size) {
+  Writer w{out, out + size};
+  w.word(d.stdLineHeight);
+  w.word(d.stdCharWidth);
+  w.byte(d.capabilities);
+  w.sequence(d.newLine);
+  w.sequence(d.newPage);
+  w.sequence(d.text[0].start);
+  for (int n = 1; n <= 9; ++n) {
+    const TextAttribute& a = d.text[n];
+    w.sequence(a.start);
+    if (a.start.length != 0 && a.start.length != SEQ_SPECIAL) {
+      w.word(a.width);
+      w.sequence(a.end);
     }
   }
-  dos_close(h);
-  return result;
+  w.sequence(d.widths[0].start);
+  for (int n = 1; n <= 9; ++n) {
+    const WidthAttribute& a = d.widths[n];
+    w.sequence(a.start);
+    if (a.start.length == 0) continue;
+    if (a.end.length != 0) {
+      w.byte(a.multiplier);
+      w.byte(a.divisor);
+    } else {
+      w.word(a.width);
+    }
+    w.sequence(a.end);
+  }
+  w.byte(d.spacingKind);
+  if (d.spacingKind != 0) {
+    w.byte(d.prefixLength);
+    w.sequence(d.spacing);
+  }
+  w.sequence(d.startSequence);
+  return w.full ? -1 : static_cast<int>(w.p - out);
 }
 
-int buildSpacingCommand(int v, uint8_t* out) {
-  const PrinterSequence& s = printer.spacing;
-  int prefix = printer.prefixLength < s.length ? printer.prefixLength : s.length;
+int writePrinterDescription(const char* name, const PrinterDescription& d) {
+  static uint8_t bytes[descriptionMaxBytes];
+  int count = encodePrinterDescription(d, bytes, sizeof bytes);
+  if (count < 0) return -1;
+  int h = dos_create(name, 0);
+  if (h < 0) return h;
+  int n = dos_write(h, bytes, count);
+  int c = dos_close(h);
+  if (n < 0) return n;
+  if (n != count) return -1;
+  return c;
+}
+
+int buildSpacingCommand(const PrinterDescription& d, int v, uint8_t* out) {
+  const PrinterSequence& s = d.spacing;
+  int prefix = d.prefixLength < s.length ? d.prefixLength : s.length;
   int n = 0;
   std::memcpy(out, s.bytes, static_cast<size_t>(prefix));
   n = prefix;
-  switch (printer.spacingKind) {
+  switch (d.spacingKind) {
     case 1: out[n++] = static_cast<uint8_t>(v & 0xFF); break;
     case 2:
       out[n++] = static_cast<uint8_t>(v & 0xFF);

@@ -1,4 +1,6 @@
-// The printer description NAME.DOP: sizes, command sequences, attributes.
+// The printer description NAME.DOP: sizes, command sequences, attributes. The
+// set-up program writes it and the print program reads it, so the record, its
+// reader and its writer live here and need nothing but the DOS layer.
 #pragma once
 #include <cstdint>
 
@@ -38,18 +40,24 @@ struct PrinterDescription {
   int currentWidth;
 };
 
-extern PrinterDescription printer;
+// The largest file a description can make (every sequence at full length);
+// a longer file is not a description.
+enum : int { descriptionMaxBytes = 16384 };
 
 // The defaults used when no description is named; the state becomes not loaded.
-void printerDefaults();
+void printerDescriptionDefaults(PrinterDescription* d);
 // Reads a description from its bytes: 0, or −1 when it is not usable.
 int parsePrinterDescription(const uint8_t* bytes, int count, PrinterDescription* out);
-// Loads the file named by `printerFile` from `programDir` at the first call and
-// sends the start sequence (printer output) at every call: 0 or −1.
-int loadPrinterDescription();
-int sendStartSequence();
+// Reads the file through the DOS layer: 0, −1 when it cannot be opened or read
+// or is not usable. The caller tells the user.
+int readPrinterDescription(const char* name, PrinterDescription* out);
+// The bytes of a description in the file layout the reader reads: their count,
+// or −1 when `size` is too small.
+int encodePrinterDescription(const PrinterDescription& d, uint8_t* out, int size);
+// Creates (or truncates) the file and writes the description: 0 or the DOS
+// layer's negative result.
+int writePrinterDescription(const char* name, const PrinterDescription& d);
 // The line-spacing command for v units; returns its length (out holds 300).
-int buildSpacingCommand(int v, uint8_t* out);
-// The name of the description ("D:\TARVEL\NAME.DOP") with the extension given.
-int printerFileName(const char* extension, char* out, int out_size);
-bool isRelativeWidth(int n);
+int buildSpacingCommand(const PrinterDescription& d, int v, uint8_t* out);
+// A width attribute with an end command multiplies the width in force.
+inline bool isRelativeWidth(const PrinterDescription& d, int n) { return d.widths[n].end.length != 0; }

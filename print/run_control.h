@@ -1,4 +1,4 @@
-// Messages, the tone, the key bars and the keyboard while printing.
+// Messages, the tone, the key bars, the printer prompts and the keyboard while printing.
 #pragma once
 
 // The five numbered messages on row 20.
@@ -31,3 +31,10 @@ void showRunBar(char outputKind);
 int waitContinue();
 // Run control between lines: F3 stops (−1), F1 pauses until F2 or F3.
 int pollRunControl();
+
+// Waits until the printer takes a byte, with prompts 1–3 while it cannot
+// ("Включите", "Поставьте бумагу", "ON LINE"): 0, or −1 when the user gives up.
+int printerReady();
+// Called while a printer prompt (1–3) is on the screen, before its key is
+// read; tests look at the screen there.
+extern void (*printerPromptShown)(int n);

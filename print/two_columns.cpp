@@ -6,7 +6,7 @@
 #include "print/page_engine.h"
 #include "print/print_config.h"
 #include "print/print_output.h"
-#include "print/printer_description.h"
+#include "print/description_load.h"
 #include "print/run_control.h"
 
 static const char workFileName[] = "PAGE.$$$";
@@ -169,8 +169,8 @@ static int printAbove(long limit, bool moves) {
       if (moves && movePaper(next.position) != 0) return -1;
       continue;
     }
-    if (movePaper(next.position) != 0) return -1;
-    if (assembleRecorded(true) != 0) return -1;
+    if (int r = movePaper(next.position); r != 0) return r;
+    if (int r = assembleRecorded(true); r != 0) return r;
   }
 }
 
@@ -180,17 +180,17 @@ int pairAdvance(int from, int to) {
     if (from == 0) units -= printer.stdLineHeight;
     return moveDown(units);
   }
-  if (printAbove(to, false) != 0) return -1;
-  if (movePaper(to) != 0) return -1;
+  if (int r = printAbove(to, false); r != 0) return r;
+  if (int r = movePaper(to); r != 0) return r;
   for (;;) {
     int r = loadNext();
-    if (r < 0) return -1;
+    if (r < 0) return r;
     if (r == 0 || next.position != to) return 0;
     if (next.length == 0) {
       nextLoaded = false;
       continue;
     }
-    if (assembleRecorded(false) != 0) return -1;
+    if (int r = assembleRecorded(false); r != 0) return r;
   }
 }
 
@@ -202,7 +202,7 @@ int pairFinish() {
 }
 
 static int rewind() {
-  if (flushWrites() != 0) return -1;
+  if (int r = flushWrites(); r != 0) return r;
   if (dos_seek(workHandle, 0, DOS_SEEK_SET) != 0) return workError();
   readCount = readAt = 0;
   readTotal = 0;
@@ -252,7 +252,7 @@ int recordLine(int position, const char* text, int len, const AttrRange* ranges,
 int recordPageEnd() { return putWord(-1); }
 
 int printLonePage() {
-  if (rewind() != 0) return -1;
+  if (int r = rewind(); r != 0) return r;
   pairing = false;
   paperPosition = 0;
   int r = printAbove(1L << 40, true);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "lib/clock.h"
 #include "lib/printer_port.h"
 
 namespace {
@@ -171,6 +172,22 @@ TEST(PrinterPort, CaptureAnswersScriptedStatuses) {
   EXPECT_EQ(lpt_status(), ready);  // the last one for ever
   EXPECT_EQ(send("ab"), ready);
   EXPECT_EQ(lpt_captured(), "ab");
+}
+
+TEST(PrinterPort, BusyWaitEndsWhenTakenOrAfter180Ticks) {
+  fake_clock_start(1000);
+  lpt_capture_start();
+  lpt_capture_status(LPT_SELECTED, 5);
+  lpt_capture_status(ready, 1);
+  uint32_t start = bios_ticks();
+  EXPECT_EQ(lpt_wait_while_busy(LPT_SELECTED), ready);
+  EXPECT_LT(bios_ticks() - start, 20u);
+  lpt_capture_start();
+  lpt_capture_status(LPT_SELECTED, 1);  // busy for good
+  start = bios_ticks();
+  EXPECT_EQ(lpt_wait_while_busy(LPT_SELECTED), LPT_SELECTED);
+  EXPECT_GE(bios_ticks() - start, 180u);
+  EXPECT_LT(bios_ticks() - start, 400u);
 }
 
 }  // namespace

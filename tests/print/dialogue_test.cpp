@@ -308,7 +308,7 @@ TEST_F(PrintDialogueTest, DashMeansNoArray) {
 TEST_F(PrintDialogueTest, WithoutBlockTheDialogueIsVisibleAndPrints) {
   write_file(dir + "/LETTER.TXT", "ABC\r\nDEF\r\n");
   ASSERT_EQ(start({"LETTER.TXT", "-"}), 0);
-  EXPECT_EQ(docParam(DOC_LINES_PER_PAGE), 0);
+  EXPECT_EQ(doc_param(printConfig, DOC_LINES_PER_PAGE), 0);
   for (int entry : {COLOUR_NORMAL, COLOUR_MARKED, COLOUR_AUXILIARY, COLOUR_FRAME, COLOUR_EXTRA_FRAME})
     EXPECT_NE(printColour(entry) & 0x0F, (printColour(entry) >> 4) & 0x07) << entry;
   EXPECT_NE(attr_at(7, 4), 0);

@@ -65,7 +65,7 @@ std::vector<Row> rows() {
       {"OddEvenFromFirstNumberTwo", doc({"p1", "p2", "p3", "p4"}),
        [](PrintFixture& f) {
          numberedPages(f);
-         printJob.manner = MANNER_ODD_EVEN;
+         printJob.manner = PRINT_MANNER_EVEN_ODD;
          printJob.firstNumber = 2;
          printJob.firstPage = 2;
        },
@@ -73,13 +73,13 @@ std::vector<Row> rows() {
       {"OddEvenOddPages", doc({"p1", "p2", "p3", "p4"}),
        [](PrintFixture& f) {
          numberedPages(f);
-         printJob.manner = MANNER_ODD_EVEN;
+         printJob.manner = PRINT_MANNER_EVEN_ODD;
        },
        "1\r\np1\r\n3\r\np3\r\n"},
       {"OddEvenEvenPages", doc({"p1", "p2", "p3", "p4"}),
        [](PrintFixture& f) {
          numberedPages(f);
-         printJob.manner = MANNER_ODD_EVEN;
+         printJob.manner = PRINT_MANNER_EVEN_ODD;
          printJob.firstPage = 2;
        },
        "2\r\np2\r\n4\r\np4\r\n"},

@@ -14,7 +14,7 @@
 #include "print/print_config.h"
 #include "print/print_output.h"
 #include "print/print_run.h"
-#include "print/printer_description.h"
+#include "print/description_load.h"
 #include "shell/config_block.h"
 #include "tests/support/harness.h"
 

@@ -1,4 +1,5 @@
 // Reading printer descriptions, their defaults, states and failures.
+#include "lib/dos.h"
 #include "print/run_control.h"
 #include "tests/print/print_fixture.h"
 
@@ -86,6 +87,43 @@ TEST(PrinterDescription, SpacingCommandOfEachKind) {
     int n = buildSpacingCommand(c.v, out);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), c.expected) << c.kind;
   }
+}
+
+TEST(PrinterDescription, WrittenBytesAreTheFileLayoutAndReadBack) {
+  // Every kind of entry: relative and absolute widths, emulated attributes, spacing, start.
+  int r;
+  PrinterDescription d = parse(fullDescription(), &r);
+  ASSERT_EQ(r, 0);
+  uint8_t out[descriptionMaxBytes];
+  int n = encodePrinterDescription(d, out, sizeof out);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), fullDescription());
+  EXPECT_EQ(encodePrinterDescription(d, out, n - 1), -1);  // no room: nothing half written counts
+
+  // The defaults (CR LF, nothing else) and a width attribute given by the special form.
+  printerDescriptionDefaults(&d);
+  d.widths[3].start = PrinterSequence{SEQ_SPECIAL, 7, {}};
+  d.widths[3].width = 300;
+  n = encodePrinterDescription(d, out, sizeof out);
+  std::string expected = bytes({1, 0, 1, 0, 0, 2, 13, 10,     // sizes, no capabilities, CR LF
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // new page, text attributes 0–9
+                                0, 0, 0,                          // width attributes 0–2
+                                255, 7, 0x2C, 0x01, 0,            // 3: special form, width 300, no end
+                                0, 0, 0, 0, 0, 0,                 // 4–9
+                                0, 0});                           // no spacing, no start sequence
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), expected);
+
+  harness_reset();
+  std::string dir = sandbox_drives();
+  ASSERT_EQ(writePrinterDescription("C:\\LASER.DOP", d), 0);
+  EXPECT_EQ(read_file(dir + "/LASER.DOP"), expected);
+  PrinterDescription back;
+  ASSERT_EQ(readPrinterDescription("C:\\LASER.DOP", &back), 0);
+  EXPECT_EQ(back.widths[3].width, 300);
+  EXPECT_EQ(back.newLine.length, 2);
+  EXPECT_EQ(readPrinterDescription("C:\\NONE.DOP", &back), -1);
+  dos_fail_writes_on_drive(2);
+  EXPECT_LT(writePrinterDescription("C:\\LASER.DOP", d), 0);  // a failed write is reported
+  dos_fail_writes_on_drive(-1);
 }
 
 class DescriptionFile : public ::testing::Test {
