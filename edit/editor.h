@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdint>
 
+#include "lib/platform.h"
 #include "shell/config_block.h"
 
 // The editor's part of the configuration block (`colourSet` … `extKeyTable`),
@@ -93,12 +94,13 @@ int editorFinish();
 void editingLoop();
 
 // The one way out of the editor: work files deleted, screen cleared, cursor at
-// row 0, column 0, then the process ends with the code.
+// row 0, column 0, then platform_exit with the code (which an in-process test
+// may trap).
 [[noreturn]] void editorExit(int code);
-// In-process tests: when set, editorExit stores the code and jumps here instead
-// of ending the process.
-extern std::jmp_buf* editorExitTrap;
-extern int editorExitCode;
+// The editor's earlier names of the platform's exit trap, for the tests that
+// still use them.
+inline std::jmp_buf*& editorExitTrap = platform_exit_trap;
+inline int& editorExitCode = platform_exit_code;
 
 // The shipped configuration, used when no block is handed over.
 void loadShippedConfig(EditorConfig& config);

@@ -17,9 +17,6 @@
 #include "lib/platform.h"
 #include "lib/screen.h"
 
-std::jmp_buf* editorExitTrap = nullptr;
-int editorExitCode = 0;
-
 namespace {
 
 void finishScreen() {
@@ -67,10 +64,6 @@ void editingLoop() {
 void editorExit(int code) {
   textCleanup();
   finishScreen();
-  if (editorExitTrap) {
-    editorExitCode = code;
-    std::longjmp(*editorExitTrap, 1);
-  }
   platform_exit(code);
 }
 

@@ -2,6 +2,7 @@
 // Cyrillic letters sit where CP866 has them, small р–я also at the MIK places
 // 0xB0–0xBF, frame and line glyphs at their MIK places, the rest as code page 437.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace display_table_data {
@@ -45,4 +46,34 @@ constexpr int display_byte(char32_t glyph, bool mik_places = false) {
   for (int b = 0x7F; b < 256; ++b)
     if (display_table_data::glyphs[b] == glyph) return b;
   return -1;
+}
+
+// ---- UTF-8, the one decoder (the terminal's input, the source's texts, the tests) ----
+
+// The length of the UTF-8 sequence a lead byte opens, 0 for a byte that opens
+// none (a continuation byte, an overlong lead, beyond U+10FFFF).
+constexpr int utf8_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return lead >= 0xC2 ? 2 : 0;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// One UTF-8 character at p, n bytes there: its length with the character in
+// cp; 0 when the bytes end inside a character that may still be whole, −1 when
+// they are no UTF-8.
+constexpr int utf8_decode(const char* p, std::size_t n, char32_t& cp) {
+  if (n == 0) return 0;
+  auto byte = [p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
+  int len = utf8_length(byte(0));
+  if (len == 0) return -1;
+  std::size_t have = n < static_cast<std::size_t>(len) ? n : static_cast<std::size_t>(len);
+  for (std::size_t i = 1; i < have; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return -1;
+  if (have < static_cast<std::size_t>(len)) return 0;
+  char32_t c = len == 1 ? byte(0) : len == 2 ? (byte(0) & 0x1Fu) : len == 3 ? (byte(0) & 0x0Fu) : (byte(0) & 0x07u);
+  for (int i = 1; i < len; ++i) c = c << 6 | (byte(static_cast<std::size_t>(i)) & 0x3Fu);
+  cp = c;
+  return len;
 }

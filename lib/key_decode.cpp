@@ -101,33 +101,6 @@ uint16_t control_byte_key(uint8_t b, uint8_t erase) {
   return key_for_char(b);
 }
 
-// Length of the UTF-8 sequence a lead byte opens, 0 for a byte that opens none.
-int utf8_length(uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return lead >= 0xC2 ? 2 : 0;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Decodes one UTF-8 character at p (n bytes available): its length, 0 when
-// incomplete, −1 when malformed.
-int utf8_decode(const uint8_t* p, std::size_t n, uint32_t& cp) {
-  int len = utf8_length(p[0]);
-  if (len == 0) return -1;
-  if (n < static_cast<std::size_t>(len)) {
-    for (std::size_t i = 1; i < n; ++i)
-      if ((p[i] & 0xC0) != 0x80) return -1;
-    return 0;
-  }
-  cp = len == 1 ? p[0] : len == 2 ? (p[0] & 0x1Fu) : len == 3 ? (p[0] & 0x0Fu) : (p[0] & 0x07u);
-  for (int i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return -1;
-    cp = cp << 6 | (p[i] & 0x3Fu);
-  }
-  return len;
-}
-
 // The key Alt gives with a character that arrived after ESC, or −1.
 int alt_key(uint32_t cp) { return key_for_modified_char(cp, mod_alt); }
 
@@ -349,8 +322,8 @@ Step decode_escape(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool ex
     if (b == '\t') return {0xA500, 2};
     return {KEY_ESC, 1};
   }
-  uint32_t cp = 0;
-  int len = utf8_decode(p + 1, n - 1, cp);
+  char32_t cp = 0;
+  int len = utf8_decode(reinterpret_cast<const char*>(p + 1), n - 1, cp);
   if (len == 0) return expired ? Step{KEY_ESC, 1} : need_more;
   if (len < 0) return {KEY_ESC, 1};
   int k = alt_key(cp);
@@ -363,8 +336,8 @@ Step decode_one(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
   if (b == 0x1B) return decode_escape(d, p, n, expired);
   if (b < 0x20 || b == 0x7F) return {control_byte_key(b, d.settings.erase), 1};
   if (b < 0x80) return {key_for_char(b), 1};
-  uint32_t cp = 0;
-  int len = utf8_decode(p, n, cp);
+  char32_t cp = 0;
+  int len = utf8_decode(reinterpret_cast<const char*>(p), n, cp);
   if (len == 0) return expired ? Step{-1, n} : need_more;
   if (len < 0) return {-1, 1};
   int byte = byte_for_typed_char(cp);

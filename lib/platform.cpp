@@ -21,46 +21,43 @@
 #include "lib/term_cursor.h"
 
 int bell_count = 0;
+std::jmp_buf* platform_exit_trap = nullptr;
+int platform_exit_code = 0;
 
 namespace {
 
-int tty = -1;
-bool opened_tty = false;  // our own /dev/tty descriptor, closed at the end
-bool active = false;      // raw mode and the alternate screen are on
-bool suspended = false;   // a child has the terminal
-bool mono = false;
-bool linux_console = false;  // its own cursor-shape sequence
-termios saved_mode;
-TermShadow shadow;
-// Reserved once, so that a frame drawn from the resize handler never allocates.
-std::string frame;
-
-// The terminal keeps a child's output on view until the program draws again.
-bool showing_child_output = false;
-uint16_t cells_at_suspend[screen_rows * screen_cols];
-
-volatile sig_atomic_t in_flush = 0;
-volatile sig_atomic_t too_small = 0;
-volatile sig_atomic_t resize_pending = 0;
-
 constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int fatal_count = sizeof fatal_signals / sizeof fatal_signals[0];
-struct sigaction previous_actions[fatal_count];
-struct sigaction previous_winch;
 
-const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
-const char small_message[] =
-    "\x1b[r\x1b[0m\x1b[H\x1b[2J\x1b[?25h"
-    "\xd0\xa2\xd0\xb5\xd1\x80\xd0\xbc\xd0\xb8\xd0\xbd\xd0\xb0\xd0\xbb \xd0\xbc\xd0\xb5\xd0\xbd\xd1\x8c\xd1\x88"
-    "\xd0\xb5 80 \xc3\x97 25: \xd1\x83\xd0\xb2\xd0\xb5\xd0\xbb\xd0\xb8\xd1\x87\xd1\x8c\xd1\x82\xd0\xb5 "
-    "\xd0\xbe\xd0\xba\xd0\xbd\xd0\xbe.\r\n"
-    "The terminal is smaller than 80 x 25: please enlarge the window.";  // "Терминал меньше 80 × 25: увеличьте окно."
-
-void (*volatile signal_cleanup)() = nullptr;
+// The program's hold on the terminal, in one place for the signal handlers.
+struct Terminal {
+  int fd = -1;
+  bool opened = false;         // our own /dev/tty descriptor, closed at the end
+  bool active = false;         // raw mode and the alternate screen are on
+  bool suspended = false;      // a child has the terminal
+  bool mono = false;
+  bool linux_console = false;  // its own cursor-shape sequence
+  termios saved_mode{};
+  TermShadow shadow{};
+  // Reserved once, so that a frame drawn from the resize handler never allocates.
+  std::string frame;
+  // The terminal keeps a child's output on view until the program draws again.
+  bool showing_child_output = false;
+  uint16_t cells_at_suspend[screen_rows * screen_cols]{};
+  volatile sig_atomic_t in_flush = 0;
+  volatile sig_atomic_t too_small = 0;
+  volatile sig_atomic_t resize_pending = 0;
+  void (*volatile signal_cleanup)() = nullptr;
+  // The actions the handlers replaced, put back at the end.
+  struct sigaction previous_actions[fatal_count];
+  struct sigaction previous_winch;
+  bool exit_hook = false;  // platform_stop registered with atexit
+};
+Terminal term;
 
 void write_all(const char* data, size_t size) {
   while (size > 0) {
-    ssize_t n = write(tty, data, size);
+    ssize_t n = write(term.fd, data, size);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return;  // a terminal that is gone takes nothing more
@@ -80,7 +77,7 @@ bool size_ok(int fd, int* rows = nullptr, int* cols = nullptr) {
 }
 
 void raw_mode() {
-  termios t = saved_mode;
+  termios t = term.saved_mode;
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -88,31 +85,31 @@ void raw_mode() {
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  tcsetattr(tty, TCSADRAIN, &t);
+  tcsetattr(term.fd, TCSADRAIN, &t);
 }
 
 // Everything back as it was before the program; only async-signal-safe calls.
 void restore_terminal() {
-  write_text("\x1b[r\x1b[0m");
+  write_text(term_reset_sequence());
   write_text(term_input_disable_sequence());
-  write_text(linux_console ? "\x1b[?7h\x1b[?0c\x1b[?25h" : "\x1b[?7h\x1b[0 q\x1b[?25h");
-  if (!showing_child_output) write_text("\x1b[?1049l");
-  tcsetattr(tty, TCSADRAIN, &saved_mode);
+  write_text(term_cursor_restore_sequence(term.linux_console));
+  if (!term.showing_child_output) write_text(term_leave_sequence());
+  tcsetattr(term.fd, TCSADRAIN, &term.saved_mode);
 }
 
 void draw(bool whole) {
-  if (whole) shadow.valid = false;
-  frame.clear();
-  term_render(screen, shadow, mono, frame);
-  write_all(frame.data(), frame.size());
+  if (whole) term.shadow.valid = false;
+  term.frame.clear();
+  term_render(screen, term.shadow, term.mono, term.frame);
+  write_all(term.frame.data(), term.frame.size());
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
-  if (signal_cleanup) signal_cleanup();
-  if (active && !suspended) restore_terminal();
-  active = false;
+  if (term.signal_cleanup) term.signal_cleanup();
+  if (term.active && !term.suspended) restore_terminal();
+  term.active = false;
   for (int i = 0; i < fatal_count; ++i)
-    if (fatal_signals[i] == sig) sigaction(sig, &previous_actions[i], nullptr);
+    if (fatal_signals[i] == sig) sigaction(sig, &term.previous_actions[i], nullptr);
   if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT) signal(sig, SIG_DFL);
   // A fault comes back by itself when the instruction runs again, now under the
   // earlier action (a sanitizer's report, or the core dump); a sent signal is raised.
@@ -122,13 +119,13 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
 
 void on_resize(int) {
   int saved_errno = errno;
-  if (active && !suspended && !showing_child_output) {
-    if (!size_ok(tty)) {
-      too_small = 1;
-      write_all(small_message, sizeof small_message - 1);
+  if (term.active && !term.suspended && !term.showing_child_output) {
+    if (!size_ok(term.fd)) {
+      term.too_small = 1;
+      write_text(term_small_notice());
     } else {
-      too_small = 0;
-      if (in_flush) resize_pending = 1;
+      term.too_small = 0;
+      if (term.in_flush) term.resize_pending = 1;
       else draw(true);  // the terminal may have reflowed or cleared the screen
     }
   }
@@ -141,20 +138,20 @@ void install_handlers() {
   sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
   for (int i = 0; i < fatal_count; ++i) {
-    sigaction(fatal_signals[i], nullptr, &previous_actions[i]);
+    sigaction(fatal_signals[i], nullptr, &term.previous_actions[i]);
     // A signal the starter chose to ignore (nohup, a waiting parent) stays ignored.
-    if (previous_actions[i].sa_handler != SIG_IGN) sigaction(fatal_signals[i], &sa, nullptr);
+    if (term.previous_actions[i].sa_handler != SIG_IGN) sigaction(fatal_signals[i], &sa, nullptr);
   }
   struct sigaction winch {};
   winch.sa_handler = on_resize;
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &winch, &previous_winch);
+  sigaction(SIGWINCH, &winch, &term.previous_winch);
 }
 
 void remove_handlers() {
-  for (int i = 0; i < fatal_count; ++i) sigaction(fatal_signals[i], &previous_actions[i], nullptr);
-  sigaction(SIGWINCH, &previous_winch, nullptr);
+  for (int i = 0; i < fatal_count; ++i) sigaction(fatal_signals[i], &term.previous_actions[i], nullptr);
+  sigaction(SIGWINCH, &term.previous_winch, nullptr);
 }
 
 // Drawing and the resize handler must not run at once.
@@ -168,11 +165,11 @@ void block_resize(sigset_t* old) {
 }  // namespace
 
 int platform_start() {
-  if (active) return 0;
+  if (term.active) return 0;
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   bool own = fd >= 0;
   if (fd < 0 && isatty(STDIN_FILENO)) fd = STDIN_FILENO;
-  if (fd < 0 || tcgetattr(fd, &saved_mode) != 0) {
+  if (fd < 0 || tcgetattr(fd, &term.saved_mode) != 0) {
     std::fputs("Тарвел: программа работает только на терминале (no terminal).\n", stderr);
     if (own) close(fd);
     return -1;
@@ -186,128 +183,131 @@ int platform_start() {
     if (own) close(fd);
     return -1;
   }
-  tty = fd;
-  opened_tty = own;
+  term.fd = fd;
+  term.opened = own;
 
-  const char* term = std::getenv("TERM");
-  linux_console = term && std::strncmp(term, "linux", 5) == 0;
-  term_render_linux_cursor(linux_console);
-  mono = (equipment_word() & 0x30) == 0x30;
-  colour_display = mono ? 0 : 1;
+  const char* kind = std::getenv("TERM");
+  term.linux_console = kind && std::strncmp(kind, "linux", 5) == 0;
+  term_render_linux_cursor(term.linux_console);
+  term.mono = (equipment_word() & 0x30) == 0x30;
+  colour_display = term.mono ? 0 : 1;
   dos_init();
 
-  static bool exit_hook = false;
-  if (!exit_hook) {
+  if (!term.exit_hook) {
     std::atexit(platform_stop);
-    exit_hook = true;
+    term.exit_hook = true;
   }
-  frame.reserve(1 << 17);
+  term.frame.reserve(1 << 17);
   install_handlers();
   raw_mode();
-  term_input_init(tty);
-  write_text(enter_sequence);
+  term_input_init(term.fd);
+  write_text(term_enter_sequence());
   write_text(term_input_enable_sequence());
-  shadow.valid = false;
+  term.shadow.valid = false;
   screen.repaint_all = true;
-  too_small = 0;
-  suspended = false;
-  showing_child_output = false;
-  active = true;
+  term.too_small = 0;
+  term.suspended = false;
+  term.showing_child_output = false;
+  term.active = true;
   return 0;
 }
 
 void platform_stop() {
-  if (!active && !suspended) return;
+  if (!term.active && !term.suspended) return;
   sigset_t old;
   block_resize(&old);
-  if (active && !suspended) restore_terminal();
-  active = false;
-  suspended = false;
-  showing_child_output = false;
+  if (term.active && !term.suspended) restore_terminal();
+  term.active = false;
+  term.suspended = false;
+  term.showing_child_output = false;
   remove_handlers();
   sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (opened_tty) close(tty);
-  tty = -1;
-  opened_tty = false;
+  if (term.opened) close(term.fd);
+  term.fd = -1;
+  term.opened = false;
 }
 
 void platform_exit(int code) {
   platform_stop();
+  if (platform_exit_trap) {
+    platform_exit_code = code;
+    std::longjmp(*platform_exit_trap, 1);
+  }
   std::exit(code);
 }
 
 void platform_hangup() {
-  if (signal_cleanup) signal_cleanup();
+  if (term.signal_cleanup) term.signal_cleanup();
   platform_stop();
   std::_Exit(128 + SIGHUP);
 }
 
-bool platform_has_terminal() { return active; }
+bool platform_has_terminal() { return term.active; }
 
-void platform_set_signal_cleanup(void (*cleanup)()) { signal_cleanup = cleanup; }
+void platform_set_signal_cleanup(void (*cleanup)()) { term.signal_cleanup = cleanup; }
 
 void screen_flush() {
-  if (!active || suspended) return;
+  if (!term.active || term.suspended) return;
   sigset_t old;
   block_resize(&old);
-  in_flush = 1;
-  if (showing_child_output) {
-    bool unchanged = std::memcmp(cells_at_suspend, screen.cells, sizeof cells_at_suspend) == 0;
+  term.in_flush = 1;
+  if (term.showing_child_output) {
+    bool unchanged = std::memcmp(term.cells_at_suspend, screen.cells, sizeof term.cells_at_suspend) == 0;
     if (!unchanged) {
-      showing_child_output = false;
-      write_text(enter_sequence);
-      shadow.valid = false;
-      too_small = !size_ok(tty);
-      if (too_small) write_all(small_message, sizeof small_message - 1);
+      term.showing_child_output = false;
+      write_text(term_enter_sequence());
+      term.shadow.valid = false;
+      term.too_small = !size_ok(term.fd);
+      if (term.too_small) write_text(term_small_notice());
     }
   }
-  if (!showing_child_output && !too_small) draw(resize_pending != 0);
-  resize_pending = 0;
-  in_flush = 0;
+  if (!term.showing_child_output && !term.too_small) draw(term.resize_pending != 0);
+  term.resize_pending = 0;
+  term.in_flush = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void platform_bell() {
   ++bell_count;
-  if (!active || suspended) return;
+  if (!term.active || term.suspended) return;
   screen_flush();
   write_text("\a");
 }
 
 void platform_suspend() {
-  if (!active || suspended) return;
+  if (!term.active || term.suspended) return;
   screen_flush();
   sigset_t old;
   block_resize(&old);
   restore_terminal();
-  showing_child_output = false;
-  suspended = true;
+  term.showing_child_output = false;
+  term.suspended = true;
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void platform_resume() {
-  if (!suspended) return;
+  if (!term.suspended) return;
   sigset_t old;
   block_resize(&old);
-  suspended = false;
+  term.suspended = false;
   raw_mode();
-  write_text(enter_sequence);
+  write_text(term_enter_sequence());
   write_text(term_input_enable_sequence());
   screen.repaint_all = true;
-  too_small = !size_ok(tty);
-  if (too_small) write_all(small_message, sizeof small_message - 1);
+  term.too_small = !size_ok(term.fd);
+  if (term.too_small) write_text(term_small_notice());
   sigprocmask(SIG_SETMASK, &old, nullptr);
   screen_flush();
 }
 
 void platform_resume_showing_output() {
-  if (!suspended) return;
+  if (!term.suspended) return;
   sigset_t old;
   block_resize(&old);
-  suspended = false;
+  term.suspended = false;
   raw_mode();
   write_text(term_input_enable_sequence());
-  std::memcpy(cells_at_suspend, screen.cells, sizeof cells_at_suspend);
-  showing_child_output = true;
+  std::memcpy(term.cells_at_suspend, screen.cells, sizeof term.cells_at_suspend);
+  term.showing_child_output = true;
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }

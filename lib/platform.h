@@ -1,6 +1,7 @@
 // Start and end of a program on the platform: the terminal, signals, the exit
 // routine every way out goes through.
 #pragma once
+#include <csetjmp>
 
 // Opens the controlling terminal for a full-screen program: raw mode, the
 // alternate screen, key encodings, signal handlers that restore the terminal.
@@ -9,8 +10,13 @@
 int platform_start();
 // Restores the terminal as it was (idempotent); called by every way out.
 void platform_stop();
-// Ends the program: platform_stop, then exit with the code.
+// Ends the program: platform_stop, then exit with the code. Every program's
+// common exit routine calls it after its own clean-up.
 [[noreturn]] void platform_exit(int code);
+// In-process tests: while a trap is set, platform_exit ends no process but
+// keeps the code in platform_exit_code and jumps to the trap (setjmp gives 1).
+extern std::jmp_buf* platform_exit_trap;
+extern int platform_exit_code;
 // A program's own clean-up (its work files) for the ways out through a signal:
 // run first in the handler, so it must be async-signal-safe.
 void platform_set_signal_cleanup(void (*cleanup)());

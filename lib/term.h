@@ -20,6 +20,20 @@ void term_render(ScreenModel& model, TermShadow& shadow, bool mono, std::string&
 // The UTF-8 of a byte's glyph, appended.
 void append_glyph_utf8(uint8_t byte, std::string& out);
 
+// --- modes (lib/term_modes.cpp) ---
+// Constant texts (safe to send from a signal handler).
+// Takes the screen over: the alternate screen, no autowrap, cleared.
+const char* term_enter_sequence();
+// The whole screen as scroll region and plain attributes again.
+const char* term_reset_sequence();
+// Autowrap and the visible cursor in the terminal's own shape again; the Linux
+// console has its own cursor-shape sequence.
+const char* term_cursor_restore_sequence(bool linux_console);
+// Back to the main screen, as it was before the program.
+const char* term_leave_sequence();
+// The screen cleared, with the notice that the terminal is smaller than 80 × 25.
+const char* term_small_notice();
+
 // --- input (lib/term_input.cpp, lib/key_decode.cpp) ---
 // Called by platform_start once the terminal is raw: learns the erase character
 // and the terminal's key sequences. `fd` is the terminal.

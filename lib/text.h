@@ -23,15 +23,10 @@ struct Utf8 {
 inline void no_byte_for_this_character() {}
 
 constexpr char32_t decode(const char* s, std::size_t n, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0) no_byte_for_this_character();
-  char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-  ++i;
-  for (int k = 0; k < extra; ++k, ++i) {
-    if (i >= n || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) no_byte_for_this_character();
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  }
+  char32_t cp = 0;
+  int len = utf8_decode(s + i, n - i, cp);
+  if (len <= 0) no_byte_for_this_character();
+  i += len > 0 ? static_cast<std::size_t>(len) : 1;
   return cp;
 }
 

@@ -31,7 +31,10 @@ struct Shell {
 
 extern Shell shell;
 
-// ---- Start, loop, exit (shell_start.cpp, shell_loop.cpp) ----
+// ---- Start, loop, exit (shell_start.cpp) ----
+// The whole program: its directory found, the menu until F10, the exit
+// routine. It never returns: every way out is shell_exit.
+int tarmenuMain(int argc, char** argv);
 // Everything after locate_program_dir: display, attribute roles, start drive
 // and directory, the directory checks, the first screen.
 void shell_start(const ConfigBlock* block);
@@ -40,6 +43,9 @@ void shell_run();
 // The exit routine without the end of the process: screen reset, the start
 // drive and directory current again.
 void shell_finish();
+// The one way out of the shell: shell_finish once the screen was set up, then
+// platform_exit with the code.
+[[noreturn]] void shell_exit(int code);
 
 // ---- Screen (shell_screen.cpp) ----
 int form_column();  // c: where the form's fields begin

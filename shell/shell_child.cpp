@@ -1,25 +1,54 @@
+// The shell's children: which program each menu key starts, with which part
+// of the block and where; the start itself is the configuration library's.
 #include <cstdio>
 #include <cstring>
 
 #include "lib/dos.h"
-#include "lib/process.h"
 #include "lib/screen.h"
 #include "lib/text.h"
+#include "shell/config_child.h"
 #include "shell/shell.h"
 
-int start_child(const char* name, const char* args, ConfigPart part) {
-  char exe[16], file[CONFIG_PATH_SIZE + 20];
-  std::snprintf(exe, sizeof exe, "%s.EXE", name);
-  int code = 127;
-  if (config_file_in_dir(shell.block->programDir, exe, file, sizeof file) == 0) {
-    char tail[256];
-    std::snprintf(tail, sizeof tail, "%s", args);
-    // Without a published block the child runs on its own defaults.
-    config_append_address(part, tail, sizeof tail);
-    cur_set(19, 2);
-    code = proc_run(file, tail);
+namespace {
+
+struct ShellChild {
+  uint16_t key;
+  const char* program;
+  ConfigPart part;
+  bool in_array_dir;  // runs in arrayDir (on its drive) instead of textDir
+};
+
+constexpr ShellChild shellChildren[] = {
+    {KEY_F1, "TR-EDIT", CONFIG_PART_EDITOR, false}, {KEY_F2, "TR-EDIT", CONFIG_PART_EDITOR, false},
+    {KEY_F3, "TR-EDIT", CONFIG_PART_EDITOR, false}, {KEY_F4, "TR-PRINT", CONFIG_PART_ALL, false},
+    {KEY_F5, "TR-ADDR", CONFIG_PART_ADDR, true},    {KEY_F6, "TR-ARCH", CONFIG_PART_ALL, false},
+    {KEY_F9, "TR-SETUP", CONFIG_PART_ALL, false},
+};
+
+const ShellChild* child_of(uint16_t key) {
+  for (const ShellChild& c : shellChildren)
+    if (c.key == key) return &c;
+  return nullptr;
+}
+
+// What the form must hold before the key may start its child.
+bool child_allowed(uint16_t key) {
+  bool out = shell.output_name[0] != 0, document = shell.block->documentFlag == 1;
+  switch (key) {
+    case KEY_F1: return out;
+    case KEY_F2:
+    case KEY_F3: return out && document;
+    case KEY_F4: return shell.input_name[0] != 0;
+    case KEY_F5: return shell.array_name[0] != 0;
+    default: return true;
   }
-  if (code != 127) return 0;
+}
+
+}  // namespace
+
+int start_child(const char* name, const char* args, ConfigPart part) {
+  cur_set(19, 2);
+  if (config_run_child(shell.block, name, args, part) != 127) return 0;
   static char text[64];  // stays readable as the last message
   std::snprintf(text, sizeof text, "%s%s", "   Нельзя стартировать "_t, name);
   shell_message(text, 2);
@@ -51,32 +80,22 @@ void child_tail(uint16_t key, char* out, int size) {
 }
 
 int run_menu_child(uint16_t key) {
-  const ConfigBlock& b = *shell.block;
-  bool out = shell.output_name[0] != 0, document = b.documentFlag == 1;
-  bool allowed = key == KEY_F1   ? out
-                 : key == KEY_F2 || key == KEY_F3 ? out && document
-                 : key == KEY_F4 ? shell.input_name[0] != 0
-                 : key == KEY_F5 ? shell.array_name[0] != 0
-                                 : true;
-  if (!allowed) {
+  const ShellChild* child = child_of(key);
+  if (!child || !child_allowed(key)) {
     bell();
     return 1;
   }
   char tail[CONFIG_PATH_SIZE + 64];
   child_tail(key, tail, sizeof tail);
-  int result;
-  switch (key) {
-    case KEY_F4: result = start_child("TR-PRINT", tail, CONFIG_PART_ALL); break;
-    case KEY_F5:
-      dos_set_drive(b.arrayDir.drive - 'A');
-      enter_dir(b.arrayDir);
-      result = start_child("TR-ADDR", tail, CONFIG_PART_ADDR);
-      dos_set_drive(shell.block->textDir.drive - 'A');
-      enter_dir(shell.block->textDir);
-      break;
-    case KEY_F6: result = start_child("TR-ARCH", tail, CONFIG_PART_ALL); break;
-    case KEY_F9: result = start_child("TR-SETUP", tail, CONFIG_PART_ALL); break;
-    default: result = start_child("TR-EDIT", tail, CONFIG_PART_EDITOR); break;
+  const ConfigBlock& b = *shell.block;
+  if (child->in_array_dir) {
+    dos_set_drive(b.arrayDir.drive - 'A');
+    enter_dir(b.arrayDir);
+  }
+  int result = start_child(child->program, tail, child->part);
+  if (child->in_array_dir) {
+    dos_set_drive(shell.block->textDir.drive - 'A');
+    enter_dir(shell.block->textDir);
   }
   if (result == 0) draw_all();
   return result;

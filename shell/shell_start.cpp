@@ -3,6 +3,8 @@
 
 #include "lib/chars.h"
 #include "lib/dos.h"
+#include "lib/keyboard.h"
+#include "lib/platform.h"
 #include "lib/process.h"
 #include "lib/screen.h"
 #include "shell/shell.h"
@@ -53,6 +55,23 @@ void shell_start(const ConfigBlock* block) {
   shell.field = 3;
   cur_shape(0);
   draw_all();
+}
+
+int tarmenuMain(int, char**) {
+  // In-process tests have set up their drives and keyboard already.
+  if (!kbd_script_active()) dos_init();
+  shell = Shell{};
+  ConfigBlock block = config_image();
+  if (locate_program_dir(&block) < 0) shell_exit(1);
+  if (!kbd_script_active() && platform_start() < 0) shell_exit(1);
+  shell_start(&block);
+  shell_run();
+  shell_exit(0);
+}
+
+void shell_exit(int code) {
+  if (shell.block) shell_finish();
+  platform_exit(code);
 }
 
 void shell_finish() {

@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "lib/keyboard.h"
 #include "tests/edit/text_store_fixture.h"
 #include "tests/support/harness.h"
+#include "tests/support/program_run.h"
 
 struct EditSession {
   std::string dir;
@@ -31,21 +31,7 @@ struct EditSession {
 
 // The whole program on a key script; returns its exit code.
 inline int runEditor(const std::vector<std::string>& args, const std::string& script) {
-  if (!script.empty()) keys(script);
-  std::vector<std::string> all = {"TR-EDIT.EXE"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  static std::jmp_buf trap;
-  editorExitTrap = &trap;
-  if (setjmp(trap)) {
-    editorExitTrap = nullptr;
-    return editorExitCode;
-  }
-  int code = editorMain(static_cast<int>(all.size()), argv.data());
-  editorExitTrap = nullptr;
-  return code;
+  return run_program(editorMain, args, script, "TR-EDIT.EXE").code;
 }
 
 // The editor opened up to its first screen, for tests that look inside.

@@ -49,7 +49,7 @@ struct Saving : TextStoreTest {
   void TearDown() override {
     dos_fail_writes_on_drive(-1);
     textSavePieceHook = nullptr;
-    editorExitTrap = nullptr;
+    platform_exit_trap = nullptr;
     TextStoreTest::TearDown();
   }
 
@@ -57,10 +57,10 @@ struct Saving : TextStoreTest {
   // way out was taken (the disk-full dialogue ends the editor itself).
   int saveAndEnd() {
     std::jmp_buf trap;
-    editorExitTrap = &trap;
+    platform_exit_trap = &trap;
     if (setjmp(trap) == 0) return textSaveToOutput();
-    editorExitTrap = nullptr;
-    return editorExitCode;
+    platform_exit_trap = nullptr;
+    return platform_exit_code;
   }
 };
 
@@ -263,12 +263,12 @@ TEST_F(Saving, FullDiskWhileEditingRecoversTheText) {
   dos_fail_writes_on_drive(2);
   keys("\"D:NEW.TXT\" Enter");
   std::jmp_buf trap;
-  editorExitTrap = &trap;
+  platform_exit_trap = &trap;
   if (setjmp(trap) == 0) {
     lineDown(LONG_MAX);
     FAIL() << "the dialogue did not end the editor";
   }
-  EXPECT_EQ(editorExitCode, 0);
+  EXPECT_EQ(platform_exit_code, 0);
   EXPECT_TRUE(read_file(other + "/NEW.TXT") == text);
 }
 

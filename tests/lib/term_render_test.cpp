@@ -84,10 +84,10 @@ struct MiniTerminal {
         continue;
       }
       ASSERT_GE(c, 0x20) << "a raw control byte reached the terminal";
-      int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : 2;
-      char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : (c & 0x0F);
-      for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-      i += 1 + extra;
+      char32_t cp = 0;
+      int len = utf8_decode(bytes.data() + i, bytes.size() - i, cp);
+      ASSERT_GT(len, 0) << "the terminal was sent bytes that are no UTF-8";
+      i += static_cast<size_t>(len);
       ASSERT_LT(row, screen_rows);
       ASSERT_LT(col, screen_cols) << "text written past the last column";
       cells[row][col++] = Cell{cp, sgr};

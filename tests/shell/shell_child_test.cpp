@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "lib/text.h"
+#include "shell/config_child.h"
 #include "tests/shell/shell_fixture.h"
 
 // The stub child stands in for every program but TR-ARCH.
@@ -147,4 +148,34 @@ TEST_F(ShellChildTest, InterruptReachesTheChildNotTheShell) {
   run("\"a.txt\" Enter F1 F10");  // the test process would end here if the shell took SIGINT
   EXPECT_FALSE(shell.message_shown);
   EXPECT_EQ(screen_span(1, 2, 12), "ППП \"Тарвел\"");
+}
+
+// The start the archive program shares: its own copy of a block, not the
+// shell's, handed on part by part from its own program directory.
+TEST_F(ShellChildTest, ChildStartWithAProgramsOwnBlock) {
+  ConfigBlock own;
+  config_shipped(&own);
+  own.colourSet[0] = 0x5A;
+  own.printParams.printOffset = 0x33;
+  dos_set_drive(4);  // E:, where the archive program runs its children
+  struct Case {
+    const char* name;
+    ConfigPart part;
+    int offset, size, code;
+  } cases[] = {
+      {"TR-EDIT", CONFIG_PART_EDITOR, 208, 811, 0},
+      {"TR-PRINT", CONFIG_PART_ALL, 0, 1044, 0},
+      {"TR-ARCH", CONFIG_PART_ALL, 0, 0, 127},  // not installed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(config_run_child(&own, c.name, "DOC.TXT -", c.part), c.code) << c.name;
+    if (c.code != 0) continue;
+    Seen s = seen();
+    ASSERT_EQ(s.args.size(), 4u) << c.name;
+    EXPECT_EQ(s.args[0], "DOC.TXT");
+    EXPECT_EQ(s.args[1], "-");
+    EXPECT_EQ(s.args[2], std::to_string(c.offset));
+    EXPECT_EQ(s.cwd, host("E"));
+    EXPECT_EQ(s.block, hex(reinterpret_cast<const uint8_t*>(&own) + c.offset, c.size)) << c.name;
+  }
 }

@@ -34,12 +34,12 @@ void harness_reset() {
 static std::u32string decode_utf8(const std::string& s) {
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    char32_t cp = 0;
+    int len = utf8_decode(s.data() + i, s.size() - i, cp);
+    EXPECT_GT(len, 0) << "not UTF-8 at byte " << i << " of a test's text";
+    if (len <= 0) break;
     out.push_back(cp);
+    i += static_cast<std::size_t>(len);
   }
   return out;
 }
