@@ -1,10 +1,12 @@
 // The dispatch of the editing loop and the end dialogue.
 #include "edit/commands.h"
 
+#include "edit/block_commands.h"
 #include "edit/cursor_moves.h"
 #include "edit/dialogue.h"
 #include "edit/display.h"
 #include "edit/editor.h"
+#include "edit/format_commands.h"
 #include "edit/text_moves.h"
 #include "edit/typing.h"
 #include "lib/chars.h"
@@ -52,17 +54,18 @@ struct HandlerEntry {
   CommandHandler handler;
 };
 
-// Codes of the table left out here (blocks, search, the format commands, the
-// tab setting and the format menu) are not in this program yet.
 constexpr HandlerEntry handlerEntries[] = {
     {cmdCharLeft, cmdCharRight, cursorCommand},
     {cmdTab, cmdTab, editCommand},
     {cmdWordRight, cmdGoMark, cursorCommand},
+    {cmdSearch, cmdSearchNext, searchCommand},
+    {cmdBlockBegin, cmdTableInsert, blockCommand},
     {cmdLineStart, cmdLineEnd, cursorCommand},
     {cmdInsertToggle, cmdNewLine, editCommand},
     {cmdDeleteChar, cmdOpenLine, editCommand},
     {cmdEndEditing, cmdEndEditing, carriedOutElsewhere},
     {cmdBackTab, cmdBackTab, editCommand},
+    {cmdJustifyToggle, cmdLeftBorderRight, formatCommand},
     {cmdHelpIndex, cmdHelpFormat, helpCommand},
     {cmdRepeater, cmdHyphen, carriedOutElsewhere},
 };

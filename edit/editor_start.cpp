@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "edit/editor.h"
+#include "edit/format_commands.h"
 #include "lib/process.h"
 #include "lib/screen.h"
 #include "shell/config_block.h"
@@ -59,6 +60,7 @@ int editorStart(int argc, char** argv) {
     std::memcpy(editor.config.extKeyTable, shipped.extKeyTable, 256);
   }
   clampLayout(editor.config);
+  installFormatDialogues();
 
   editor.keyClick = editor.config.editorFlags & EDITOR_KEY_CLICK;
   bool mono = (equipment_word() & 0x30) == 0x30;

@@ -3,16 +3,18 @@
 #include <set>
 #include <string>
 
+#include "edit/block_commands.h"
 #include "edit/command_table.h"
 #include "edit/commands.h"
 #include "edit/cursor_moves.h"
+#include "edit/format_commands.h"
 #include "edit/typing.h"
 #include "lib/clock.h"
 #include "lib/platform.h"
 #include "tests/edit/edit_session.h"
 
 namespace {
-enum class Kind { None, Cursor, Edit, Help, Elsewhere, Tone };
+enum class Kind { None, Cursor, Edit, Help, Elsewhere, Tone, Block, Search, Format };
 
 // What the editor does with each code today, independent of the table.
 Kind expectedKind(int code) {
@@ -21,9 +23,9 @@ Kind expectedKind(int code) {
     Kind kind;
   } ranges[] = {
       {0x01, 0x04, Kind::Cursor}, {0x05, 0x05, Kind::Edit},      {0x06, 0x0D, Kind::Cursor},
-      {0x0E, 0x0F, Kind::Tone},   {0x10, 0x11, Kind::Cursor},    {0x12, 0x13, Kind::Edit},
-      {0x14, 0x1B, Kind::Tone},   {0x1E, 0x23, Kind::Edit},      {0x24, 0x24, Kind::Elsewhere},
-      {0x25, 0x25, Kind::Edit},   {0x28, 0x37, Kind::Tone},      {0x5A, 0x5F, Kind::Help},
+      {0x0E, 0x0F, Kind::Search},   {0x10, 0x11, Kind::Cursor},    {0x12, 0x13, Kind::Edit},
+      {0x14, 0x1B, Kind::Block},   {0x1E, 0x23, Kind::Edit},      {0x24, 0x24, Kind::Elsewhere},
+      {0x25, 0x25, Kind::Edit},   {0x28, 0x37, Kind::Format},      {0x5A, 0x5F, Kind::Help},
       {0x64, 0x67, Kind::Elsewhere},
   };
   for (const Range& r : ranges)
@@ -50,6 +52,9 @@ TEST(CommandTable, EveryCodeHasItsHandlerOrTheTone) {
       case Kind::Tone: EXPECT_EQ(h, nullptr) << std::hex << code; break;
       case Kind::Cursor: EXPECT_EQ(h, cursorCommand) << std::hex << code; break;
       case Kind::Edit: EXPECT_EQ(h, editCommand) << std::hex << code; break;
+      case Kind::Block: EXPECT_EQ(h, blockCommand) << std::hex << code; break;
+      case Kind::Search: EXPECT_EQ(h, searchCommand) << std::hex << code; break;
+      case Kind::Format: EXPECT_EQ(h, formatCommand) << std::hex << code; break;
       case Kind::Help: help.insert(h); break;
       case Kind::Elsewhere: elsewhere.insert(h); break;
     }
