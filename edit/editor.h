@@ -97,10 +97,6 @@ void editingLoop();
 // row 0, column 0, then platform_exit with the code (which an in-process test
 // may trap).
 [[noreturn]] void editorExit(int code);
-// The editor's earlier names of the platform's exit trap, for the tests that
-// still use them.
-inline std::jmp_buf*& editorExitTrap = platform_exit_trap;
-inline int& editorExitCode = platform_exit_code;
 
 // The shipped configuration, used when no block is handed over.
 void loadShippedConfig(EditorConfig& config);
