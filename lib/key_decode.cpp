@@ -5,7 +5,8 @@
 
 namespace {
 constexpr int mod_shift = 1, mod_alt = 2, mod_ctrl = 4, mod_meta = 8;
-// Longer than any key sequence: bytes beyond this without a final are noise.
+// Longer than any key sequence: a longer one is no key, whether it comes in
+// one read or in many.
 constexpr std::size_t longest_sequence = 40;
 
 // Result of decoding at the front of the pending bytes.
@@ -14,6 +15,9 @@ struct Step {
   std::size_t used;  // 0: more bytes are needed
 };
 constexpr Step need_more{-1, 0};
+// The codes of a step that drops an overlong CSI or SS3 sequence and the rest
+// of it to come.
+constexpr int skip_csi = -2, skip_ss3 = -3;
 
 uint16_t with_scan(uint8_t scan, uint8_t ch = 0) { return static_cast<uint16_t>(scan << 8 | ch); }
 
@@ -184,7 +188,7 @@ int tilde_key(int n, int mods, bool shifted_f11) {
 // The bytes end inside a CSI or SS3 sequence: more may come; once the wait is
 // over, ESC and the introducer alone are Alt+introducer, a cut-off sequence is dropped.
 Step unfinished(std::size_t n, bool expired, int extra_mods, char introducer) {
-  if (n > longest_sequence) return {-1, n};
+  if (n > longest_sequence) return {introducer == '[' ? skip_csi : skip_ss3, n};
   if (!expired) return need_more;
   if (n == 2) return {extra_mods ? -1 : alt_key(introducer), 2};
   return {-1, n};
@@ -202,6 +206,7 @@ Step decode_csi(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
   if (i == n) return unfinished(n, expired, extra_mods, '[');
   uint8_t final = p[i];
   std::size_t used = i + 1;
+  if (used > longest_sequence && final >= 0x40 && final <= 0x7E) return {-1, used};
   // Another key broke it off (a control byte, ESC, a typed letter): ESC and the
   // introducer alone were Alt+introducer, and that key stays for the next turn.
   if (final < 0x40 || final > 0x7E) return {i == 2 && !extra_mods ? alt_key('[') : -1, i};
@@ -244,9 +249,10 @@ Step decode_ss3(const KeyDecoder& d, const uint8_t* p, std::size_t n, bool expir
   while (i < n && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
   if (i == n) return unfinished(n, expired, extra_mods, 'O');
   if (p[i] < 0x40 || p[i] > 0x7E) return {i == 2 && !extra_mods ? alt_key('O') : -1, i};  // as in decode_csi
+  std::size_t used = i + 1;
+  if (used > longest_sequence) return {-1, used};
   Params ps = parse_params(p + 2, i - 2);
   int mods = modifier_bits(ps.count ? ps.value[ps.count - 1] : 1) | extra_mods;
-  std::size_t used = i + 1;
   if (d.settings.linux_keypad) {
     switch (p[i]) {
       case 'P': return {-1, used};  // Num Lock
@@ -421,11 +427,28 @@ int key_decoder_next(KeyDecoder& d, bool expired) {
   while (d.start < d.pending.size()) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(d.pending.data()) + d.start;
     std::size_t n = d.pending.size() - d.start;
+    if (d.skipping) {
+      // Parameter bytes go; the final byte ends the sequence; any other byte
+      // is a key that broke it off.
+      bool csi = d.skipping == '[';
+      std::size_t i = 0;
+      while (i < n && (csi ? p[i] >= 0x20 && p[i] < 0x40 : (p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
+      if (i < n) {
+        d.skipping = 0;
+        if (p[i] >= 0x40 && p[i] <= 0x7E) ++i;
+      }
+      d.start += i;
+      continue;
+    }
     Step s = decode_one(d, p, n, expired);
     if (s.used == 0) return -1;
     d.start += s.used;
+    if (s.code == skip_csi) d.skipping = '[';
+    if (s.code == skip_ss3) d.skipping = 'O';
     if (s.code >= 0) return s.code;
   }
+  // The rest of a cut sequence never came: what is typed next is typed.
+  if (expired) d.skipping = 0;
   d.pending.clear();
   d.start = 0;
   return -1;
@@ -436,4 +459,5 @@ bool key_decoder_holding(const KeyDecoder& d) { return d.start < d.pending.size(
 void key_decoder_clear(KeyDecoder& d) {
   d.pending.clear();
   d.start = 0;
+  d.skipping = 0;
 }

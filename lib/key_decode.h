@@ -29,6 +29,9 @@ struct KeyDecoder {
   std::vector<KeySequence> learned;
   std::string pending;  // bytes read, not yet decoded
   std::size_t start = 0;
+  // A sequence grew past any the decoder knows: its later bytes, up to its
+  // final byte, are dropped as they come, never taken as typed text.
+  char skipping = 0;  // the sequence's introducer ('[' or 'O') while dropping
 };
 
 void key_decoder_init(KeyDecoder& d, const KeyDecodeSettings& settings);

@@ -268,6 +268,22 @@ TEST(KeyDecode, SequenceSplitAcrossReads) {
   EXPECT_EQ(key_decoder_next(d, false), 0x2CEF);  // я
 }
 
+// A reply longer than any key, in one read or cut after more bytes than any key sends:
+// its rest is dropped, never typed; a key right after it still counts.
+TEST(KeyDecode, LongReplySplitAcrossReadsTypesNothing) {
+  const std::string reply = "\x1b[?65;1;2;4;6;9;15;16;17;18;21;22;28;29;31;32;42c";
+  for (std::size_t cut : {std::size_t{20}, std::size_t{44}, reply.size() - 1, reply.size()}) {
+    KeyDecoder d;
+    key_decoder_init(d, {});
+    key_decoder_feed(d, reply.data(), cut);
+    EXPECT_EQ(key_decoder_next(d, false), -1) << cut;
+    std::string rest = reply.substr(cut) + "x";
+    key_decoder_feed(d, rest.data(), rest.size());
+    EXPECT_EQ(key_decoder_next(d, false), 0x2D78) << cut;
+    EXPECT_EQ(key_decoder_next(d, false), -1) << cut;
+  }
+}
+
 TEST(KeyDecode, LearnedSequencesComeFirst) {
   KeyDecoder d;
   key_decoder_init(d, {});
