@@ -103,3 +103,11 @@ struct DosLock {
 int dos_lock(const char* name, DosLock* lock);
 // Deletes the lock file and releases the lock; nothing when not held.
 void dos_unlock(DosLock* lock);
+
+// Locks an open file without waiting: shared for a reader, exclusive for a
+// writer; the lock ends when the handle is closed or its process ends, so a
+// crashed program leaves none in force. 0, DOS_ELOCKED when another open of
+// the file holds a lock in the way, DOS_EBADF for a handle not of this layer.
+// A caller that opened the file by name and must know the name still names it
+// compares dos_identity with dos_handle_identity afterwards.
+int dos_lock_handle(int handle, bool exclusive);

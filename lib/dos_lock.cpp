@@ -49,3 +49,10 @@ void dos_unlock(DosLock* lock) {
   if (lock->fd >= 0) close(lock->fd);
   lock->fd = -1;
 }
+
+int dos_lock_handle(int handle, bool exclusive) {
+  int drive = dos_handle_drive(handle);
+  if (drive < 0) return drive;
+  if (flock(handle, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+  return errno == EWOULDBLOCK ? DOS_ELOCKED : DOS_EACCES;
+}

@@ -278,4 +278,27 @@ TEST_F(Durable, LockOfAKilledProgramIsFreeAgain) {
   dos_unlock(&lock);  // not held: nothing
 }
 
+// Readers share a file, a writer has it alone; a close gives it back.
+TEST_F(Durable, HandleLocksSharedForReadersExclusiveForAWriter) {
+  int f = dos_create("ARRAY.DAT", 0);
+  ASSERT_GE(f, 0);
+  dos_close(f);
+  int r1 = dos_open("ARRAY.DAT", DOS_READ), r2 = dos_open("ARRAY.DAT", DOS_READ);
+  int w = dos_open("ARRAY.DAT", DOS_READWRITE);
+  ASSERT_GE(r1, 0);
+  ASSERT_GE(r2, 0);
+  ASSERT_GE(w, 0);
+  EXPECT_EQ(dos_lock_handle(r1, false), 0);
+  EXPECT_EQ(dos_lock_handle(r2, false), 0);
+  EXPECT_EQ(dos_lock_handle(w, true), DOS_ELOCKED);
+  dos_close(r1);
+  dos_close(r2);
+  EXPECT_EQ(dos_lock_handle(w, true), 0);
+  int r3 = dos_open("ARRAY.DAT", DOS_READ);
+  EXPECT_EQ(dos_lock_handle(r3, false), DOS_ELOCKED);
+  EXPECT_EQ(dos_lock_handle(99, false), DOS_EBADF);
+  dos_close(r3);
+  dos_close(w);
+}
+
 }  // namespace
