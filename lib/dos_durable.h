@@ -77,6 +77,10 @@ int dos_keep_backup(const char* name, const char* bak);
 // mode, and registers it for deletion on every way out. Returns a handle for
 // reading and writing and its registry entry in *work.
 int dos_work_create(const char* name, bool ownerOnly, int* work);
+// Registers an existing file for deletion on every way out, as if it had been
+// made by dos_work_create (a file that is to go unless the program keeps it,
+// such as a catalogue still empty). 0 and its entry in *work, or an error.
+int dos_work_adopt(const char* name, int* work);
 // Deletes a registered file (its handle should be closed) and forgets it.
 void dos_work_delete(int work);
 // Forgets a registered file: it stays (renamed, or kept for the user).

@@ -98,6 +98,16 @@ int dos_work_create(const char* name, bool ownerOnly, int* work) {
   return dos_adopt_handle(fd, drive);
 }
 
+int dos_work_adopt(const char* name, int* work) {
+  char host[dosHostPathSize];
+  int rc = dos_entry_path(name, host, sizeof host, nullptr);
+  if (rc < 0) return rc;
+  int entry = dos_work_register(host);
+  if (entry < 0) return DOS_EMFILE;
+  *work = entry;
+  return 0;
+}
+
 void dos_work_delete(int work) {
   if (!validEntry(work) || !armed[work]) return;
   armed[work] = 0;

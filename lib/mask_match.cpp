@@ -10,12 +10,16 @@ int trimmedLength(const char* s) {
   while (n > 0 && s[n - 1] == ' ') --n;
   return n;
 }
-uint8_t at(const char* s, int i) { return fold_char(static_cast<uint8_t>(s[i])); }
 }  // namespace
 
 bool mask_match(const char* mask, const char* value) {
   int maskLen = trimmedLength(mask), valueLen = trimmedLength(value);
   if (maskLen == 0 || valueLen == 0) return true;
+  return mask_fits(mask, maskLen, value, valueLen, fold_char);
+}
+
+bool mask_fits(const char* mask, int maskLen, const char* value, int valueLen, uint8_t (*key)(int)) {
+  auto at = [key](const char* s, int i) { return key(static_cast<uint8_t>(s[i])); };
   int m = 0, v = 0;
   int star = -1, resume = 0;  // the last '*' seen and where its run ends so far
   while (v < valueLen) {
