@@ -109,3 +109,53 @@ const CommandRow* groupCommand(int group, int place) {
     if (r.group == group && r.group != groupNone && r.place == place) return &r;
   return nullptr;
 }
+
+namespace {
+struct WalkName {
+  uint8_t code;
+  const char* koi7;
+};
+// In KOI-7, the walk's own spelling ("MELORA", "kommand" included).
+constexpr WalkName walkNames[] = {
+    {cmdHelpCursor, "Dwivenie kursora"}, {cmdHelpEditing, "Wstawka / Udalenie"}, {cmdHelpBlocks, "Blokowye"},
+    {cmdHelpSpecial, "Specialxnye"}, {cmdHelpFormat, "Formatnye"}, {cmdHelpIndex, "Sprawo~nye komandy"},
+    {cmdCharLeft, "Simwol nalewo"}, {cmdCharRight, "Simwol naprawo"}, {cmdWordRight, "Slowo naprawo"},
+    {cmdWordLeft, "Slowo nalewo"}, {cmdLineStart, "W na~alo stroki"}, {cmdLineEnd, "W konec stroki"},
+    {cmdLineDown, "Stroka wniz"}, {cmdLineUp, "Stroka wwerh"}, {cmdPageUp, "\\kran wwerh"},
+    {cmdPageDown, "\\kran wniz"}, {cmdTextStart, "W na~alo fajla"}, {cmdTextEnd, "W konec fajla"},
+    {cmdGoMark, "Na otme~ennu` pozici`"},
+    {cmdInsertToggle, "Wstawka DA/NET"}, {cmdOpenLine, "Wstawitx pustu` stroku"},
+    {cmdNewLine, "Na~atx nowu` stroku"}, {cmdDeletePrevious, "Steretx predydu}ij simwol"},
+    {cmdDeleteChar, "Steretx teku}ij simwol"}, {cmdDeleteWord, "Steretx slowo"}, {cmdDeleteLine, "Steretx stroku"},
+    {cmdDeleteToEnd, "Steretx do konca stroki"},
+    {cmdBlockBegin, "Na~alo bloka"}, {cmdBlockEnd, "Konec bloka"}, {cmdBlockCopy, "Kopirowanie"},
+    {cmdBlockMove, "Pereme}enie"}, {cmdBlockDelete, "Stiranie"}, {cmdBlockWrite, "Zapisx w fajl"},
+    {cmdBlockRead, "^tenie iz fajla"}, {cmdTableInsert, "Wstawka tablicy MELORA-a"},
+    {cmdSetMark, "Otmetitx pozici`"}, {cmdEndEditing, "Konec redaktirowaniq"},
+    {cmdTabSetting, "Ustanowka tabulqcij"}, {cmdSearch, "Poisk / Zamena"}, {cmdSearchNext, "Sledu`}ij poisk"},
+    {cmdControlChar, "Wwod kontrolxnogo simwola"}, {cmdHyphen, "Znak perenosa"},
+    {cmdRepeater, "Powtoritelx kommand"}, {cmdClickToggle, "]elkanxe klawi{ DA/NET"},
+    {cmdJustifyToggle, "Wyrawniwanie DA/NET"}, {cmdWrapToggle, "Perenos celyh slow DA/NET"},
+    {cmdParagraph, "Wyrawniwanie abzaca"}, {cmdNewPage, "Nowaq stranica"}, {cmdHeading, "Razdel/Punkt/Podpunkt"},
+    {cmdSkipLines, "Propusk strok"}, {cmdContentsLine, "Stroka sodervaniq"}, {cmdAttributes, "Atributy"},
+    {cmdCharWidth, "Izmenenie {iriny simwolow"}, {cmdCentre, "Centrirowanie teksta"},
+    {cmdContentsPlace, "Mesto sodervaniq"}, {cmdFormatMenu, "Formatnoe men`"},
+    {cmdShowFormat, "Wywod to~kowyh komand DA/NET"}, {cmdLeftBorderLeft, "Lewaq granica wlewo"},
+    {cmdLeftBorderRight, "Lewaq granica wprawo"},
+};
+
+constexpr const char* walkGroupNames[commandGroupCount] = {
+    "Sprawo~nye komandy", "Dwivenie kursora", "Wstawka / Udalenie",
+    "Blokowye komandy",   "Specialxnye",      "Formatnye komandy",
+};
+}  // namespace
+
+const char* commandWalkName(int code) {
+  for (const WalkName& w : walkNames)
+    if (w.code == code) return w.koi7;
+  return "";
+}
+
+const char* commandWalkGroupName(int group) {
+  return group >= 0 && group < commandGroupCount ? walkGroupNames[group] : "";
+}

@@ -57,3 +57,10 @@ const char* commandName(int code);
 const char* commandGroupTitle(int group);
 // The command at a place of a group, or nullptr after the group's last.
 const CommandRow* groupCommand(int group, int place);
+
+// The set-up program's key walk shows its own reading of the names, stored in
+// KOI-7 as its list has them (shown through koi7_glyph): "" for a command the
+// walk does not list. The index command stands under its group's heading.
+const char* commandWalkName(int code);
+// A group's heading in the walk, in KOI-7.
+const char* commandWalkGroupName(int group);
