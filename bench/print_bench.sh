@@ -6,7 +6,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$src/build-bench}
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEL_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target bench_print_bench -j4 >/dev/null
+cmake --build "$build" --target bench_print_bench bench_print_dialogue TR-PRINT -j4 >/dev/null
 bench=$build/bin/bench_print_bench
 
 work=$(mktemp -d)
@@ -73,3 +73,10 @@ for pages in 10 1000 20000; do
   fi
   printf '%8s | %14s %11s %9s | %14s %9s | %14s %9s\n' "$pages" "$tarvel_rate" "$engine_rate" "$tarvel_mem" "$pr_rate" "$pr_mem" "$nroff_rate" "$nroff_mem"
 done
+
+# The whole program through its dialogue in a terminal (a pty): "В файл:", F7,
+# the run timed from F7 to the output's arrival, and the whole process with
+# every key typed ahead; beside pr -l 71 on the same lines. Best of three.
+echo
+echo "TR-PRINT through its dialogue:"
+"$build/bin/bench_print_dialogue" "$build/bin/TR-PRINT.EXE" 10 9990

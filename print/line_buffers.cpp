@@ -1,6 +1,7 @@
 // Laid-out lines assembled into the printer's bytes: text, attribute
 // switches through the description, and the underline and overprint passes.
 #include <cstring>
+#include <string>
 
 #include "print/description_load.h"
 #include "print/print_config.h"
@@ -19,6 +20,14 @@ struct LineBuffers {
 };
 LineBuffers line;
 
+// A line whose sequences would overrun the buffers goes on here: what the
+// buffers held so far, sent ahead of them, so the printer gets the same bytes
+// as from buffers without a limit.
+struct LineSpill {
+  std::string text, under, over;
+};
+LineSpill spill;
+
 // The attributes the bytes sent so far leave switched on at the printer.
 struct PrinterAttributes {
   bool underlineOn = false, overprintOn = false;
@@ -29,11 +38,27 @@ PrinterAttributes active;
 // The last byte of the buffers is kept for the carriage return that ends a line.
 enum : int { LINE_ROOM = LINE_BUFFER_SIZE - 1 };
 
-// A sequence goes in whole or not at all, so the printer state tracked here is
-// always the state the bytes sent produce.
+// Makes room for n more bytes (n ≤ LINE_ROOM) by moving the buffers' bytes on.
+void makeRoom(int n) {
+  if (line.length + n <= LINE_ROOM) return;
+  size_t k = static_cast<size_t>(line.length);
+  spill.text.append(reinterpret_cast<const char*>(line.text), k);
+  spill.under.append(reinterpret_cast<const char*>(line.under), k);
+  spill.over.append(reinterpret_cast<const char*>(line.over), k);
+  line.length = 0;
+}
+
+void clearSpill() {
+  spill.text.clear();
+  spill.under.clear();
+  spill.over.clear();
+}
+
+// A sequence goes in whole, so the printer state tracked here is always the
+// state the bytes sent produce.
 bool appendSequence(const PrinterSequence& s) {
   if (s.length == 0 || s.length == SEQ_SPECIAL) return true;
-  if (line.length + s.length > LINE_ROOM) return false;
+  makeRoom(s.length);
   std::memcpy(line.text + line.length, s.bytes, static_cast<size_t>(s.length));
   std::memcpy(line.under + line.length, s.bytes, static_cast<size_t>(s.length));
   std::memcpy(line.over + line.length, s.bytes, static_cast<size_t>(s.length));
@@ -42,7 +67,7 @@ bool appendSequence(const PrinterSequence& s) {
 }
 
 bool appendByte(uint8_t b) {
-  if (line.length >= LINE_ROOM) return false;
+  makeRoom(1);
   line.text[line.length] = line.under[line.length] = line.over[line.length] = b;
   ++line.length;
   return true;
@@ -156,11 +181,13 @@ void requestPass(int n) {
 
 void resetLineBuffers() {
   line.length = 0;
+  clearSpill();
   active = PrinterAttributes{};
 }
 
 int endPrinterState() {
   line.length = 0;
+  clearSpill();
   switchAllOff();
   return emitLine(true);
 }
@@ -193,7 +220,7 @@ int printLine(const char* text, int len, const AttrRange* ranges, int rangeCount
       switchAllOff();
       line.hpos = 0;
     }
-    for (long k = distance / printer.currentWidth; k > 0 && line.length < LINE_ROOM; --k) {
+    for (long k = distance / printer.currentWidth; k > 0; --k) {
       appendByte(' ');
       line.hpos += printer.currentWidth;
     }
@@ -202,11 +229,14 @@ int printLine(const char* text, int len, const AttrRange* ranges, int rangeCount
 
     bool backspace = (printer.capabilities & CAN_BACKSPACE) != 0;
     if (rangeCount == 0 && !active.underlineOn && !active.overprintOn && (!backspace || !std::memchr(text, 8, static_cast<size_t>(len)))) {
-      // The common line: plain characters in one piece.
-      int n = len < LINE_ROOM - line.length ? len : LINE_ROOM - line.length;
-      if (n > 0) {
+      // The common line: plain characters in pieces as large as the buffers take.
+      for (const char* piece = text; len > 0;) {
+        makeRoom(len < LINE_ROOM ? len : LINE_ROOM);
+        int n = len < LINE_ROOM - line.length ? len : LINE_ROOM - line.length;
         uint8_t* t = line.text + line.length;
-        std::memcpy(t, text, static_cast<size_t>(n));
+        std::memcpy(t, piece, static_cast<size_t>(n));
+        piece += n;
+        len -= n;
         for (uint8_t* p = t; (p = static_cast<uint8_t*>(std::memchr(p, 255, static_cast<size_t>(t + n - p)))) != nullptr;) *p++ = ' ';
         std::memset(line.under + line.length, ' ', static_cast<size_t>(n));
         std::memset(line.over + line.length, ' ', static_cast<size_t>(n));
@@ -218,7 +248,7 @@ int printLine(const char* text, int len, const AttrRange* ranges, int rangeCount
     int nextChange = 1 << 30;
     for (int r = 0; r < rangeCount; ++r)
       if (ranges[r].first < nextChange) nextChange = ranges[r].first;
-    for (int i = 1; i <= len && line.length < LINE_ROOM; ++i) {
+    for (int i = 1; i <= len; ++i) {
       if (i == nextChange) {
         for (int r = 0; r < rangeCount; ++r)
           if (ranges[r].last + 1 == i) switchRange(ranges[r].attr, false);
@@ -229,8 +259,8 @@ int printLine(const char* text, int len, const AttrRange* ranges, int rangeCount
           if (ranges[r].first > i && ranges[r].first < nextChange) nextChange = ranges[r].first;
           if (ranges[r].last + 1 > i && ranges[r].last + 1 < nextChange) nextChange = ranges[r].last + 1;
         }
-        if (line.length >= LINE_ROOM) break;
       }
+      makeRoom(1);
       uint8_t c = static_cast<uint8_t>(text[i - 1]);
       if (c == 255) c = ' ';
       line.text[line.length] = c;
@@ -263,10 +293,21 @@ int emitLine(bool evenEmpty) {
   }
   int n = line.length;
   line.length = 0;
-  int r;
-  if ((r = sendBytes(line.text, n)) != 0) return r;
-  if (line.underlinePass && (r = sendBytes(line.under, n)) != 0) return r;
-  for (int i = 0; i < line.overprintPasses; ++i)
-    if ((r = sendBytes(line.over, n)) != 0) return r;
-  return 0;
+  const uint8_t *text = line.text, *under = line.under, *over = line.over;
+  if (!spill.text.empty()) {
+    // One call per pass still: the spilled bytes and the rest together.
+    size_t k = static_cast<size_t>(n);
+    spill.text.append(reinterpret_cast<const char*>(line.text), k);
+    spill.under.append(reinterpret_cast<const char*>(line.under), k);
+    spill.over.append(reinterpret_cast<const char*>(line.over), k);
+    n = static_cast<int>(spill.text.size());
+    text = reinterpret_cast<const uint8_t*>(spill.text.data());
+    under = reinterpret_cast<const uint8_t*>(spill.under.data());
+    over = reinterpret_cast<const uint8_t*>(spill.over.data());
+  }
+  int r = sendBytes(text, n);
+  if (r == 0 && line.underlinePass) r = sendBytes(under, n);
+  for (int i = 0; r == 0 && i < line.overprintPasses; ++i) r = sendBytes(over, n);
+  clearSpill();
+  return r;
 }

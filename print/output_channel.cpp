@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lib/dos.h"
+#include "lib/dos_durable.h"
 #include "lib/printer_port.h"
 #include "lib/screen.h"
 #include "print/description_load.h"
@@ -19,8 +20,11 @@ struct Channel {
 };
 Channel channel;
 
-// File output is written in large pieces; a failed write fails the rest of the run.
+// File output is written in large pieces; a failed write fails the rest of the
+// run. It goes to a work file beside the output, which replaces the output only
+// when the run ends well: a cut file never stands under the name asked for.
 struct FileOutput {
+  DosReplace replace;
   int handle = -1;
   bool failed = false;
   int count = 0;
@@ -104,7 +108,7 @@ int openOutput() {
   if (kind == OUTPUT_FILE) {
     file.failed = false;
     file.count = 0;
-    file.handle = dos_create(printJob.outputFile, 0);
+    file.handle = dos_replace_begin(printJob.outputFile, &file.replace) == 0 ? file.replace.handle : -1;
     if (file.handle < 0) {
       printMessage(MESSAGE_WORK_FILE);
       channel.openKind = 0;
@@ -119,8 +123,9 @@ int openOutput() {
   return 0;
 }
 
-int closeOutput() {
+int closeOutput(bool runEndedWell) {
   int result = closeWorkFile();
+  int r;
   switch (channel.openKind) {
     case OUTPUT_PRINTER:
       if (!channel.gaveUp) {
@@ -128,18 +133,18 @@ int closeOutput() {
         layout.runningAttrs = layout.runningWidths = 0;
         endPrinterState();
       }
-      // The spooler took the job but did not finish it; a job the user gave
-      // up on at a prompt needs no further word.
-      if (lpt_job_end() != 0) {
-        if (!channel.gaveUp) printMessage(MESSAGE_WORK_FILE);
-        result = -1;
-      }
+      // A job given up on is ended without waiting (a spooler with it).
+      if ((r = finishPrinterJob(channel.gaveUp)) != 0) result = r;
       break;
     case OUTPUT_FILE:
-      if (flushFile() != 0) result = -1;
-      if (dos_close(file.handle) != 0 && !file.failed) {
-        printMessage(MESSAGE_WORK_FILE);
-        result = -1;
+      if ((r = flushFile()) != 0) result = r;
+      if (runEndedWell && !file.failed) {
+        if (dos_replace_commit(&file.replace) != 0) {
+          printMessage(MESSAGE_WORK_FILE);
+          result = -1;
+        }
+      } else {
+        dos_replace_abort(&file.replace);
       }
       file.handle = -1;
       break;

@@ -13,8 +13,9 @@ enum : int { LINE_BUFFER_SIZE = 1024 };
 // sent to the printer, the file created or the terminal window shown): 0 or −1.
 int openOutput();
 // Leaves the printer in its normal state, closes the file or the window and
-// deletes the two-column work file.
-int closeOutput();
+// deletes the two-column work file. A file output takes its name only when
+// the run ended well; otherwise an older file of that name stays as it was.
+int closeOutput(bool runEndedWell);
 // The output kind of the open run (0 when none is open).
 char outputKindOpen();
 // Whether the user gave up at a printer prompt in this run.

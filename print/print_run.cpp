@@ -31,7 +31,7 @@ int printRun() {
   if (int r = openOutput(); r != 0) return r;
   showRunBar(outputKindOpen());
   int r = printCopies(false);
-  if (closeOutput() != 0 && r >= 0) r = -1;
+  if (int c = closeOutput(r >= 0); c != 0 && r >= 0) r = c;
   printEngineReset();
   return r;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -343,14 +344,16 @@ TEST_F(PrintDialogueTest, F3DuringPrintingStopsTheRun) {
   std::string doc;
   for (int i = 0; i < 400; ++i) doc += "LINE\r\n";
   write_file(dir + "/LETTER.TXT", doc);
+  write_file(dir + "/OUT.PRN", "older");
   ConfigBlock b = shortPageBlock(5);
   keys(TO_FILE + "F7");
   keys_at(20, "F3");
   keys_at(10000, "F10");
   EXPECT_EQ(run({"LETTER.TXT", "-"}, &b), 0);
-  std::string out = file("OUT.PRN");
-  EXPECT_GT(out.size(), 0u);
-  EXPECT_LT(out.size(), doc.size());
+  // A stopped run leaves no cut output under the name: the older file stays.
+  EXPECT_EQ(file("OUT.PRN"), "older");
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "work file left: " << e.path();
 }
 
 TEST_F(PrintDialogueTest, ExitClearsTheScreenAndGivesTheCursorBack) {

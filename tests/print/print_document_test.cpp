@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PrintDocument, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 // Sequences of 254 bytes on every attribute, 20 ranges, wide shifts and
-// narrow widths, a title of page-number signs: every line stays in its buffers.
+// narrow widths, a title of page-number signs: no buffer is overrun and no
+// character is dropped, however long the line's bytes grow.
 TEST(PrintBuffers, LongSequencesAndShiftsNeverOverrun) {
   PrintFixture f;
   f.setUp();
@@ -218,13 +219,7 @@ TEST(PrintBuffers, LongSequencesAndShiftsNeverOverrun) {
   int result = 0;
   std::string out = f.printFile(d, &result);
   EXPECT_GE(result, 0);
-  size_t at = 0;
-  while (at < out.size()) {
-    size_t end = out.find_first_of("\n\x0c", at);
-    if (end == std::string::npos) end = out.size();
-    EXPECT_LE(end - at, static_cast<size_t>(LINE_BUFFER_SIZE));
-    at = end + 1;
-  }
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), 6 * 255);
 }
 
 }  // namespace

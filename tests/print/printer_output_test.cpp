@@ -145,7 +145,7 @@ TEST_F(PrinterOutput, TerminalWindowShowsLinesAndIsRestored) {
   EXPECT_EQ(screen_span(5, 0, 6), "first ");
   EXPECT_EQ(screen_span(6, 0, 9), "a       c");
   EXPECT_EQ(attr_at(5, 0), printConfig.colourSet[COLOUR_EXTRA_FRAME]);
-  closeOutput();
+  closeOutput(true);
   EXPECT_EQ(screen_span(5, 0, 5), "under");
 }
 
