@@ -20,10 +20,17 @@ int exhausted_reads = 0;
 long exhausted_polls = 0;
 uint16_t pushed_back = 0;  // a key the poll took from the terminal, not yet read
 
-// A key read from the terminal to answer a poll is kept for the next kbd_wait.
+// A key read from the terminal to answer a poll is kept for the next kbd_wait;
+// one that comes while the program cannot be seen is dropped with the bell.
 int terminal_key_waiting(int timeout_ms) {
+  platform_check_hangup();
+  if (platform_hanging_up()) return 0;
   int k = term_read_key(timeout_ms);
   if (k < 0) return 0;
+  if (platform_too_small()) {
+    platform_bell();
+    return 0;
+  }
   pushed_back = static_cast<uint16_t>(k);
   return 1;
 }
@@ -44,6 +51,9 @@ int kbd_script_left() { return static_cast<int>(script.size()); }
 bool kbd_script_active() { return script_active; }
 
 uint16_t kbd_wait() {
+  platform_check_hangup();
+  // The way out of a hang-up may still ask: it is told Escape, never kept waiting.
+  if (platform_hanging_up()) return 0x011B;
   if (script_active) {
     while (!script.empty() && !script_key_ready()) tick_wait();
     if (script.empty()) {
@@ -66,10 +76,14 @@ uint16_t kbd_wait() {
     return k;
   }
   for (;;) {
-    int k = term_read_key(-1);
-    if (k >= 0) return static_cast<uint16_t>(k);
     // A program waiting for a key that can never come would wait for ever.
-    if (term_input_lost() && platform_has_terminal()) platform_hangup();
+    platform_check_hangup();
+    if (platform_hanging_up()) return 0x011B;
+    int k = term_read_key(-1);
+    if (k < 0) continue;
+    if (!platform_too_small()) return static_cast<uint16_t>(k);
+    // The program cannot be seen: a key now would act unseen.
+    platform_bell();
   }
 }
 
@@ -81,6 +95,8 @@ uint16_t kbd_get() {
 }
 
 int kbd_poll() {
+  platform_check_hangup();
+  if (platform_hanging_up()) return 0;
   if (script_active) {
     if (script_key_ready()) return 1;
     // A program that polls on after its script has run out would spin for ever.

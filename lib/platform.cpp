@@ -48,6 +48,13 @@ struct Terminal {
   volatile sig_atomic_t too_small = 0;
   volatile sig_atomic_t resize_pending = 0;
   void (*volatile signal_cleanup)() = nullptr;
+  // The hang-up: noted by a handler or a failing write, acted on in the flow.
+  void (*volatile hangup_routine)() = nullptr;
+  volatile sig_atomic_t hangup_signal = 0;
+  volatile sig_atomic_t output_lost = 0;
+  bool hanging_up = false;
+  // Wakes a key wait when a hang-up is noted; written by the handler, never drained.
+  int wake_pipe[2] = {-1, -1};
   // The actions the handlers replaced, put back at the end.
   struct sigaction previous_actions[fatal_count];
   struct sigaction previous_winch;
@@ -60,7 +67,9 @@ void write_all(const char* data, size_t size) {
     ssize_t n = write(term.fd, data, size);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return;  // a terminal that is gone takes nothing more
+      // A terminal that is gone takes nothing more; the flow ends the program.
+      if (errno == EIO || errno == ENXIO) term.output_lost = 1;
+      return;
     }
     data += n;
     size -= static_cast<size_t>(n);
@@ -104,7 +113,21 @@ void draw(bool whole) {
   write_all(term.frame.data(), term.frame.size());
 }
 
+void note_hangup(int sig) {
+  if (!term.hangup_signal) term.hangup_signal = sig;
+  if (term.wake_pipe[1] >= 0) {
+    ssize_t ignored = write(term.wake_pipe[1], "h", 1);
+    (void)ignored;
+  }
+}
+
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  if ((sig == SIGHUP || sig == SIGTERM) && term.hangup_routine) {
+    int saved_errno = errno;
+    note_hangup(sig);
+    errno = saved_errno;
+    return;
+  }
   if (term.signal_cleanup) term.signal_cleanup();
   if (term.active && !term.suspended) restore_terminal();
   term.active = false;
@@ -198,9 +221,10 @@ int platform_start() {
     term.exit_hook = true;
   }
   term.frame.reserve(1 << 17);
+  if (term.wake_pipe[0] < 0 && pipe2(term.wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) term.wake_pipe[0] = term.wake_pipe[1] = -1;
   install_handlers();
   raw_mode();
-  term_input_init(term.fd);
+  term_input_init(term.fd, term.wake_pipe[0]);
   write_text(term_enter_sequence());
   write_text(term_input_enable_sequence());
   term.shadow.valid = false;
@@ -236,18 +260,45 @@ void platform_exit(int code) {
   std::exit(code);
 }
 
+void platform_set_hangup_routine(void (*routine)()) { term.hangup_routine = routine; }
+
+void platform_hangup_arrived(int sig) { note_hangup(sig); }
+
+bool platform_hanging_up() { return term.hanging_up; }
+
+bool platform_too_small() { return term.active && !term.suspended && term.too_small; }
+
+void platform_check_hangup() {
+  if (term.hanging_up) return;
+  if (term.hangup_signal || term.output_lost || (term.active && !term.suspended && term_input_lost()))
+    platform_hangup();
+}
+
 void platform_hangup() {
+  bool first = !term.hanging_up;
+  term.hanging_up = true;
+  if (first && term.hangup_routine) term.hangup_routine();
+  int sig = term.hangup_signal ? term.hangup_signal : SIGHUP;
   if (term.signal_cleanup) term.signal_cleanup();
   platform_stop();
-  std::_Exit(128 + SIGHUP);
+  if (platform_exit_trap) {
+    term.hanging_up = false;
+    term.hangup_signal = 0;
+    term.output_lost = 0;
+    platform_exit_code = 128 + sig;
+    std::longjmp(*platform_exit_trap, 1);
+  }
+  std::_Exit(128 + sig);
 }
 
 bool platform_has_terminal() { return term.active; }
 
+int platform_terminal_fd() { return term.active || term.suspended ? term.fd : -1; }
+
 void platform_set_signal_cleanup(void (*cleanup)()) { term.signal_cleanup = cleanup; }
 
 void screen_flush() {
-  if (!term.active || term.suspended) return;
+  if (!term.active || term.suspended || term.hanging_up) return;
   sigset_t old;
   block_resize(&old);
   term.in_flush = 1;
@@ -265,11 +316,12 @@ void screen_flush() {
   term.resize_pending = 0;
   term.in_flush = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (term.output_lost) platform_check_hangup();
 }
 
 void platform_bell() {
   ++bell_count;
-  if (!term.active || term.suspended) return;
+  if (!term.active || term.suspended || term.hanging_up) return;
   screen_flush();
   write_text("\a");
 }

@@ -20,11 +20,34 @@ extern int platform_exit_code;
 // A program's own clean-up (its work files) for the ways out through a signal:
 // run first in the handler, so it must be async-signal-safe.
 void platform_set_signal_cleanup(void (*cleanup)());
-// The terminal is gone for good (a hang-up that arrived as no signal): the
-// program's clean-up runs and it ends as a hang-up would end it.
+// The program's own way out when its terminal is gone: a terminal read that
+// reports its end, a terminal write that fails with EIO, or SIGHUP/SIGTERM. The
+// handlers only note the signal; the routine runs in the program's own flow
+// (the key wait or poll, or the flush whose write failed), never in a handler.
+// While it runs the terminal counts as gone: nothing is drawn, a key wait
+// answers Escape, a poll finds no key. After it returns the process ends as a
+// hang-up ends it: the signal clean-up (work files), the terminal restored as
+// far as it still can be, the signal's own end (SIGHUP when none came). With no
+// routine set, SIGHUP and SIGTERM end the program at once, as the other signals do.
+void platform_set_hangup_routine(void (*routine)());
+// What the SIGHUP/SIGTERM handler does, for in-process tests: notes the hang-up
+// so that the next key wait, poll or flush starts the way out.
+void platform_hangup_arrived(int sig);
+// Starts the way out if the terminal is gone or a hang-up was noted; called by
+// every wait and poll of the keyboard and by screen_flush.
+void platform_check_hangup();
+// True from the start of the way out to the process's end.
+bool platform_hanging_up();
+// The way out for a hang-up, at once (the routine, the clean-up, the end). In
+// an in-process test (a trap set) it jumps to the trap with 128 + the signal.
 [[noreturn]] void platform_hangup();
+// True while keys are held back because the terminal is smaller than 80 × 25.
+bool platform_too_small();
 // True while the terminal is in use (false in in-process tests: headless).
 bool platform_has_terminal();
+// The terminal's descriptor while the program holds it (also while a child
+// has it), for handing its foreground to a child; −1 when headless.
+int platform_terminal_fd();
 
 // Hands the terminal to a child (normal mode, main screen) and takes it back
 // afterwards, repainting the whole screen.

@@ -66,9 +66,49 @@ std::vector<std::string> split_tail(const char* tail) {
   return words;
 }
 
+// Gives the terminal's foreground to a process group; SIGTTOU is blocked so a
+// caller in a background group (its child died holding the terminal) is not stopped.
+void give_terminal(int fd, pid_t group) {
+  if (fd < 0) return;
+  sigset_t s, old;
+  sigemptyset(&s);
+  sigaddset(&s, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &s, &old);
+  tcsetpgrp(fd, group);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Said on the child's own screen when it was stopped and goes on.
+void say_resumed(int fd) {
+  static const char text[] = "\r\nТарвел: программу нельзя приостановить, она продолжается.\r\n";
+  if (fd >= 0 && write(fd, text, sizeof text - 1) < 0) {
+  }
+}
+
+// Waits for the child's end. A child stopped by the terminal's stop key (or any
+// stop signal) never leaves the menu stopped behind it: it is resumed, in the foreground.
+int wait_child(pid_t pid, int terminal) {
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WUNTRACED);
+    if (r < 0 && errno == EINTR) continue;
+    if (r != pid) return 127;
+    if (WIFSTOPPED(status)) {
+      give_terminal(terminal, pid);
+      say_resumed(terminal);
+      kill(-pid, SIGCONT);
+      kill(pid, SIGCONT);
+      continue;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  }
+}
+
 // Forks, execs and waits. Everything the child needs is prepared before the
-// fork, so that the child calls only async-signal-safe functions.
-int run_child(const std::string& path, const std::vector<std::string>& args, bool show_output) {
+// fork, so that the child calls only async-signal-safe functions. Only the
+// package's own programs (hand_block) inherit the handed-over block.
+int run_child(const std::string& path, const std::vector<std::string>& args, bool show_output, bool hand_block) {
   if (!is_executable_file(path)) return 127;
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
@@ -76,7 +116,11 @@ int run_child(const std::string& path, const std::vector<std::string>& args, boo
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::string dir = current_host_dir();
-  int block_fd = handover_fd();
+  int block_fd = hand_block ? handover_fd() : -1;
+  // The child runs as a process group of its own in the terminal's foreground,
+  // so the terminal's stop and interrupt keys reach it and never the menu.
+  int terminal = platform_terminal_fd();
+  pid_t own_group = getpgrp();
 
   // Ignored for as long as the terminal is in its normal mode, so a Ctrl+C
   // typed just before the child starts or just after it ends spares the parent.
@@ -92,6 +136,10 @@ int run_child(const std::string& path, const std::vector<std::string>& args, boo
     // The child starts with the dispositions and mask a program expects.
     static constexpr int defaults[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD};
     for (int s : defaults) signal(s, SIG_DFL);
+    if (terminal >= 0) {
+      setpgid(0, 0);
+      give_terminal(terminal, getpid());
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -102,14 +150,13 @@ int run_child(const std::string& path, const std::vector<std::string>& args, boo
   }
   int code = 127;
   if (pid > 0) {
-    int status = 0;
-    pid_t r;
-    do r = waitpid(pid, &status, 0);
-    while (r < 0 && errno == EINTR);
-    if (r == pid) {
-      if (WIFEXITED(status)) code = WEXITSTATUS(status);
-      else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+    if (terminal >= 0) {
+      setpgid(pid, pid);  // both sides set it: whichever runs first
+      give_terminal(terminal, pid);
     }
+    code = wait_child(pid, terminal);
+    // However the child ended, even holding the terminal for a group of its own.
+    give_terminal(terminal, own_group);
   }
   if (show_output) platform_resume_showing_output();
   else platform_resume();
@@ -131,7 +178,7 @@ std::string command_text_utf8(const char* text) {
 }  // namespace
 
 int proc_run(const char* program, const char* tail) {
-  return run_child(program_host_path(program), split_tail(tail), false);
+  return run_child(program_host_path(program), split_tail(tail), false, true);
 }
 
 int proc_command(const char* text) {
@@ -146,7 +193,7 @@ int proc_command(const char* text) {
     args.push_back("-c");
     args.push_back(command_text_utf8(text));
   }
-  return run_child(processor, args, !interactive);
+  return run_child(processor, args, !interactive, false);
 }
 
 int equipment_word() {

@@ -36,14 +36,16 @@ const char* term_small_notice();
 
 // --- input (lib/term_input.cpp, lib/key_decode.cpp) ---
 // Called by platform_start once the terminal is raw: learns the erase character
-// and the terminal's key sequences. `fd` is the terminal.
-void term_input_init(int fd);
+// and the terminal's key sequences. `fd` is the terminal; `wake_fd` (or −1), once
+// readable, ends every wait at once (a hang-up is due).
+void term_input_init(int fd, int wake_fd = -1);
 // Sequences that switch the terminal's key encodings on (application keypad,
 // unambiguous modified keys) and back off; sent by platform_start/stop.
 const char* term_input_enable_sequence();
 const char* term_input_disable_sequence();
 // Reads the next key from the terminal, waiting up to `timeout_ms` (−1: for
-// ever); returns its BIOS code or −1 when none came.
+// ever); returns its BIOS code or −1 when none came. A wait for ever also ends
+// with −1 when a signal or the wake descriptor interrupts it, or the terminal is gone.
 int term_read_key(int timeout_ms);
 // True once the terminal has hung up: no key will ever come.
 bool term_input_lost();

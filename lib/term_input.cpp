@@ -19,6 +19,7 @@ namespace {
 constexpr int escape_timeout_ms = 50;
 
 int input_fd = -1;
+int wake_fd = -1;
 bool terminal_gone = false;
 KeyDecoder decoder;
 
@@ -58,13 +59,23 @@ void learn_terminfo(const Terminfo& ti, bool shifted_f11) {
   }
 }
 
-// Reads what the terminal has (at most one read); false when nothing came.
-bool read_some(int wait_ms) {
-  pollfd p{input_fd, POLLIN, 0};
-  int r;
-  do r = poll(&p, 1, wait_ms);
-  while (r < 0 && errno == EINTR && wait_ms < 0);
-  if (r <= 0) return false;
+bool woken() {
+  if (wake_fd < 0) return false;
+  pollfd w{wake_fd, POLLIN, 0};
+  return poll(&w, 1, 0) > 0;
+}
+
+// Reads what the terminal has (at most one read); false when nothing came or
+// the wait was interrupted (`*interrupted` then set).
+bool read_some(int wait_ms, bool* interrupted = nullptr) {
+  pollfd fds[2] = {{input_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  int r = poll(fds, wake_fd >= 0 ? 2 : 1, wait_ms);
+  if (r < 0 || (wake_fd >= 0 && (fds[1].revents & POLLIN))) {
+    if (interrupted) *interrupted = true;
+    return false;
+  }
+  if (r == 0) return false;
+  const pollfd& p = fds[0];
   if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
     char buf[512];
     ssize_t n = read(input_fd, buf, sizeof buf);
@@ -80,8 +91,9 @@ bool read_some(int wait_ms) {
 }
 }  // namespace
 
-void term_input_init(int fd) {
+void term_input_init(int fd, int wake) {
   input_fd = fd;
+  wake_fd = wake;
   terminal_gone = false;
   const char* term = std::getenv("TERM");
   Terminfo ti;
@@ -117,6 +129,7 @@ int term_read_key(int timeout_ms) {
   for (;;) {
     int k = key_decoder_next(decoder, false);
     if (k >= 0) return k;
+    if (deadline < 0 && woken()) return -1;  // the caller has a hang-up to act on
     if (input_fd < 0 || terminal_gone) {
       // Nothing to read from: wait out the time rather than spin a caller's loop.
       sleep_ms(timeout_ms < 0 ? 1000 : timeout_ms);
@@ -132,10 +145,13 @@ int term_read_key(int timeout_ms) {
       long long left = deadline - now_ms();
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
-    if (!read_some(wait) && key_decoder_holding(decoder)) {
+    bool interrupted = false;
+    if (!read_some(wait, &interrupted) && key_decoder_holding(decoder)) {
       k = key_decoder_next(decoder, true);
       if (k >= 0) return k;
     }
+    if (interrupted && deadline < 0 && !key_decoder_holding(decoder)) return -1;
+    if (terminal_gone && deadline < 0) return -1;
     if (!key_decoder_holding(decoder) && deadline >= 0 && now_ms() >= deadline) return -1;
   }
 }

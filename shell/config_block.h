@@ -185,6 +185,9 @@ enum : int {
 // template) finds no match and gives STORE_CORRUPT. Failures are injected
 // through the DOS layer's hooks (lib/dos.h).
 int store_block_in_program_file(const ConfigBlock* block);
+// The same into the program file `name` (a DOS name): the installer carries an
+// installed block into a newly built TARMENU.EXE this way.
+int store_block_in_file(const char* name, const ConfigBlock* block);
 // The name store_block_in_program_file writes ("D:\TARVEL\TARMENU.EXE"); empty
 // when the block's `programDir` cannot give one.
 void store_file_name(const ConfigBlock* block, char* out, int out_size);

@@ -101,6 +101,8 @@ int store_block_in_program_file(const ConfigBlock* block) {
   return store_into(name, block);
 }
 
+int store_block_in_file(const char* name, const ConfigBlock* block) { return store_into(name, block); }
+
 const char* store_text(int result) {
   switch (result) {
     case STORE_OK: return "";

@@ -44,6 +44,14 @@ bool child_allowed(uint16_t key) {
   }
 }
 
+// A name as a child must read it: one that begins with '-' would be read as
+// "none" (or an option), so it goes with the current directory in front.
+const char* as_file_name(const char* name, char* out, int size) {
+  if (name[0] != '-') return name;
+  std::snprintf(out, size, ".\\%s", name);
+  return out;
+}
+
 }  // namespace
 
 int start_child(const char* name, const char* args, ConfigPart part) {
@@ -65,13 +73,18 @@ void child_tail(uint16_t key, char* out, int size) {
     case KEY_F3:
       if (key == KEY_F2) digit = static_cast<char>(digit + 4);
       if (key == KEY_F3) digit = static_cast<char>(digit + 2);
-      std::snprintf(out, size, "%s %s %c", shell.input_name[0] ? shell.input_name : "-", shell.output_name, digit);
+    {
+      char input[NAME_LEN + 4], output[NAME_LEN + 4];
+      const char* in = shell.input_name[0] ? as_file_name(shell.input_name, input, sizeof input) : "-";
+      std::snprintf(out, size, "%s %s %c", in, as_file_name(shell.output_name, output, sizeof output), digit);
       break;
+    }
     case KEY_F4: {
       char array[CONFIG_PATH_SIZE + 16] = "-";
       if (shell.array_name[0] && config_file_in_dir(b.arrayDir, shell.array_name, array, sizeof array) < 0)
         std::strcpy(array, "-");
-      std::snprintf(out, size, "%s %s", shell.input_name, array);
+      char input[NAME_LEN + 4];
+      std::snprintf(out, size, "%s %s", as_file_name(shell.input_name, input, sizeof input), array);
       break;
     }
     case KEY_F5: std::snprintf(out, size, "%s", shell.array_name); break;

@@ -5,6 +5,7 @@
 
 #include "lib/chars.h"
 #include "lib/dos.h"
+#include "lib/dos_durable.h"
 #include "lib/forms.h"
 #include "lib/keyboard.h"
 #include "lib/process.h"
@@ -151,8 +152,10 @@ int copy_one(const char* source, const char* target) {
       return -1;
     }
   }
-  int out = dos_create(target, 0);
-  if (out < 0) {
+  // The copy goes to a work file beside the target, which is replaced only
+  // once the copy is whole: a failed copy leaves the old target as it was.
+  DosReplace replace;
+  if (dos_replace_begin(target, &replace) < 0) {
     dos_close(in);
     return -1;
   }
@@ -161,14 +164,15 @@ int copy_one(const char* source, const char* target) {
     int n = dos_read(in, copy_buffer, sizeof copy_buffer);
     if (n < 0) result = -1;
     if (n <= 0) break;
-    if (dos_write(out, copy_buffer, n) != n) {
+    if (dos_write(replace.handle, copy_buffer, n) != n) {
       result = -1;
       break;
     }
   }
   dos_close(in);
-  if (dos_close(out) < 0) result = -1;
-  return result;
+  if (result == 0) return dos_replace_commit(&replace) < 0 ? -1 : 0;
+  dos_replace_abort(&replace);
+  return -1;
 }
 }  // namespace
 
@@ -261,6 +265,24 @@ static void processor_function() {
   back_from_processor();
 }
 
+// A DOS function may have renamed or deleted a directory of the form: one that
+// is gone gives way to its drive's root, and the user is told.
+static void recheck_form_dirs() {
+  ConfigBlock& b = *shell.block;
+  if (enter_dir(b.arrayDir) < 0) {
+    config_set_dir(&b.arrayDir, static_cast<char>(b.arrayDir.drive), "\\");
+    shell.array_name[0] = 0;
+    shell_message("Директории адресных массивов нет: взят корень диска"_t, 5);
+  }
+  if (enter_dir(b.textDir) < 0) {
+    config_set_dir(&b.textDir, static_cast<char>(b.textDir.drive), "\\");
+    shell.input_name[0] = shell.output_name[0] = 0;
+    shell_message("Директории текстов нет: взят корень диска"_t, 5);
+  }
+  // One current directory per drive: the texts' stays current.
+  enter_dir(b.textDir);
+}
+
 void dos_functions() {
   clear_rows(5, 13);
   draw_dos_menu();
@@ -282,10 +304,12 @@ void dos_functions() {
       default: break;
     }
     if (work_rows) clear_rows(7, 10);
+    recheck_form_dirs();
     insert_mode = 0;
     draw_dos_menu();
   }
   draw_form();
+  update_mask();
   draw_menu();
   insert_mode = saved;
   shell.enter_terminates_only = false;

@@ -148,7 +148,9 @@ static uint16_t edit_array_name(int c) {
       show_array_name();
       return key;
     }
-    if (text[0] && !path_ok(text, PATH_ASCII)) {
+    // TR-ADDR makes its file names from the bare name, and TR-PRINT reads a
+    // leading '-' as "no array".
+    if (text[0] && (!path_ok(text, PATH_ASCII) || text[0] == '-')) {
       bell();
       continue;
     }

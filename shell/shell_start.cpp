@@ -11,13 +11,23 @@
 
 Shell shell;
 
+// A directory as the form's fields and the children's command tails can hold
+// it: a DOS name has no blank (a tail would split there) and none of the bytes
+// a name refuses.
+static bool dir_fits_fields(const char* path) {
+  if (std::strlen(path) > DIR_FIELD_LEN) return false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p)
+    if (*p <= 0x20 || *p == 0x7F || std::strchr("*?\"+,/:;<=>[]|~", *p)) return false;
+  return true;
+}
+
 // A directory the block names must exist and become current on its drive;
 // otherwise the start drive and directory stand in for it.
 static void check_dir(ConfigDir* d) {
   if (d->drive >= 'A' && d->drive <= 'Z' && drive_ok(d->drive) && enter_dir(*d) == 0) return;
   char letter = static_cast<char>('A' + shell.start_drive);
-  // A start directory too deep for the form's field gives way to its drive's root.
-  const char* path = std::strlen(shell.start_dir) <= DIR_FIELD_LEN ? shell.start_dir : "\\";
+  // A start directory the form cannot hold gives way to its drive's root.
+  const char* path = dir_fits_fields(shell.start_dir) ? shell.start_dir : "\\";
   config_set_dir(d, letter, path);
   enter_dir(*d);
 }

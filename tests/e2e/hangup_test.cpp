@@ -45,3 +45,51 @@ TEST(Hangup, EditorWithHangupIgnoredEndsAndLeavesNoWorkFiles) {
   EXPECT_EQ(read_file(dir + "/A.TXT"), "some text\r\n\x1a");
   EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
+
+// Gone, or a zombie that no one has reaped yet (the tmux server that started it is dead).
+static bool running(pid_t pid) {
+  if (kill(pid, 0) != 0) return false;
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
+
+// The menu's header animation and the print dialogue poll the keyboard: both
+// end within a second when the terminal goes and no signal comes.
+TEST(Hangup, MenuAndPrintDialogueEndWhenTheirTerminalIsGone) {
+  REQUIRE_TMUX();
+  const char* programs[] = {"TARMENU.EXE", "TR-PRINT.EXE A.TXT -"};
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    char tmpl[] = "/tmp/tarvel-hangup-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    write_file(dir + "/A.TXT", "some text\r\n\x1a");
+    TmuxSession s;
+    ASSERT_EQ(tmux_start(s,
+                         {"/bin/sh", "-c",
+                          "cd " + dir + " && cp " TARVEL_BIN_DIR "/TARMENU.EXE " TARVEL_BIN_DIR
+                          "/TR-PRINT.EXE . && trap '' HUP && echo $$ > pid.txt && exec ./" +
+                              std::string(program)},
+                         {"TARVEL_DRIVES=C=" + dir}),
+              0);
+    std::string pid_text;
+    for (int i = 0; i < 100 && pid_text.empty(); ++i) {
+      pid_text = read_file(dir + "/pid.txt");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(pid_text.empty());
+    pid_t pid = std::stoi(pid_text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // at its menu or dialogue
+    ASSERT_EQ(kill(pid, 0), 0) << tmux_screen(s);
+    tmux_stop(s);
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i) {
+      ended = !running(pid);
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) kill(pid, SIGKILL);
+    EXPECT_TRUE(ended) << "it kept running without its terminal";
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+  }
+}

@@ -248,4 +248,24 @@ TEST(Terminal, TooSmallTerminalGetsAClearMessage) {
   EXPECT_EQ(tmux_wait_exit(s), 0);
 }
 
+// Keys typed while the program cannot be seen would act unseen.
+TEST(Terminal, KeysTypedIntoATooSmallTerminalChangeNothing) {
+  REQUIRE_TMUX();
+  TmuxSession s;
+  ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c", "printf 'first\\r\\nsecond\\r\\n\\032' > A.TXT; exec \"$0\" A.TXT A.TXT 0",
+                           TARVEL_BIN_DIR "/TR-EDIT.EXE"}),
+            0);
+  ASSERT_TRUE(tmux_wait_for(s, "second")) << tmux_screen(s);
+  tmux_resize(s, 60, 20);
+  ASSERT_TRUE(tmux_wait_for(s, "80 × 25")) << tmux_screen(s);
+  tmux_keys(s, "Down Down");
+  tmux_type(s, "xyz");
+  usleep(300000);
+  tmux_resize(s, 80, 25);
+  ASSERT_TRUE(tmux_wait_for(s, "second")) << tmux_screen(s);
+  std::string screen = tmux_screen(s);
+  EXPECT_EQ(screen.find("xyz"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Строка    1"), std::string::npos) << screen;
+}
+
 }  // namespace

@@ -85,6 +85,21 @@ TEST_F(ProcessTest, HandedOverBlockIsInheritedByThisChildOnlyAndWrittenBack) {
   EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "any other child would inherit it too";
 }
 
+// A user's command could otherwise write into the live block.
+TEST_F(ProcessTest, UserCommandsGetNoDescriptorOfTheBlock) {
+  ASSERT_NE(handover_publish("InTrLaCe and more", 17), nullptr);
+  int fd = handover_fd();
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(proc_command("ls -l /proc/self/fd > fds.txt"), 0);
+  std::string fds = read_file(dir + "/fds.txt");
+  ASSERT_NE(fds.find("fds.txt"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("tarvel-config"), std::string::npos) << fds;
+  setenv("COMSPEC", tool.c_str(), 1);
+  ASSERT_EQ(proc_command("dir"), 0);
+  EXPECT_EQ(recorded().find(" InTrLaCe"), std::string::npos) << recorded();
+  unsetenv("COMSPEC");
+}
+
 TEST_F(ProcessTest, ParentIgnoresInterruptsWhileTheChildGetsThem) {
   struct sigaction ignore {}, before {}, after {};
   ignore.sa_handler = SIG_IGN;

@@ -98,6 +98,40 @@ TEST_F(ShellChildTest, OutputNameAloneGivesTheEditorAMinus) {
   EXPECT_EQ(s.args[2], "0");
 }
 
+// "-" is the editor's "no input" and TR-PRINT's "no array": a file of that
+// name must reach them as a file, and stay untouched.
+TEST_F(ShellChildTest, NameBeginningWithMinusReachesTheChildAsAFile) {
+  write_file(host("E/-"), "important data");
+  write_file(host("E/-A.TXT"), "more");
+  start();
+  struct Case {
+    const char* keys;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"\"-\" Enter F1", {".\\-", ".\\-", "0"}},
+      {"F4", {".\\-", "-"}},
+      {"Up Esc \"-a.txt\" Enter F1", {".\\-A.TXT", ".\\-A.TXT", "0"}},
+      {"Esc \"-\" Enter F1", {".\\-A.TXT", ".\\-", "0"}},
+  };
+  for (const Case& k : cases) {
+    later(std::string(k.keys) + " F10");
+    shell_run();
+    Seen s = seen();
+    ASSERT_EQ(s.args.size(), k.args.size() + 2) << k.keys;
+    for (size_t i = 0; i < k.args.size(); ++i) EXPECT_EQ(s.args[i], k.args[i]) << k.keys;
+  }
+  EXPECT_EQ(read_file(host("E/-")), "important data");
+}
+
+TEST_F(ShellChildTest, ArrayNameBeginningWithMinusIsRefused) {
+  start();
+  int bells = bell_count;
+  later("Up \"-adr\" Enter F10");
+  shell_run();
+  EXPECT_EQ(shell.array_name, std::string(""));
+  EXPECT_GT(bell_count, bells);
+}
+
 TEST_F(ShellChildTest, ChildThatCannotStartIsReported) {
   struct Case {
     const char* keys;

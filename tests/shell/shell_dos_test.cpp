@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -53,10 +54,15 @@ TEST_F(ShellDosTest, CopyCases) {
       {"a directory to a bare drive", "SUB", "C:", nullptr, {{"x1.txt", "x1"}, {"x2.dat", "x2"}}, ""},
       {"to the current directory", "SUB\\X1.TXT", "", nullptr, {{"E/X1.TXT", "x1"}}, ""},
       {"nothing to copy", "NONE.TXT", "SUB", nullptr, {{"E/SUB/NONE.TXT", ""}}, "Нет файла"},
-      {"a full disk", "A.TXT", "SUB", [](ShellDosTest&) { dos_fail_writes_on_drive(4); }, {},
+      {"a full disk", "A.TXT", "SUB", [](ShellDosTest&) { dos_fail_writes_on_drive(4); }, {{"E/SUB/A.TXT", ""}},
+       "Ошибка при копировании. Нажмите любую клавишу."},
+      {"onto an existing file on a full disk", "A.TXT", "B.TXT", [](ShellDosTest&) { dos_fail_writes_on_drive(4); },
+       {{"E/b.txt", "bbb"}}, "Ошибка при копировании. Нажмите любую клавишу."},
+      {"onto an existing file, the rename failing", "A.TXT", "B.TXT",
+       [](ShellDosTest&) { dos_fail_renames_on_drive(4); }, {{"E/b.txt", "bbb"}},
        "Ошибка при копировании. Нажмите любую клавишу."},
       // Reading a process's memory from its start fails at once.
-      {"a read error", "P:\\MEM", "SUB", [](ShellDosTest& t) { t.drives(";P=/proc/self"); }, {{"E/SUB/MEM", "<empty>"}},
+      {"a read error", "P:\\MEM", "SUB", [](ShellDosTest& t) { t.drives(";P=/proc/self"); }, {{"E/SUB/MEM", ""}},
        "Ошибка при копировании. Нажмите любую клавишу."},
   };
   for (const Case& k : cases) {
@@ -72,6 +78,11 @@ TEST_F(ShellDosTest, CopyCases) {
       else EXPECT_EQ(read_file(host(file)), bytes) << k.name << ": " << file;
     }
     EXPECT_EQ(read_file(host("E/a.txt")), "aaa") << k.name;
+    // No work file is left behind, whatever happened.
+    for (const char* dir : {"E", "E/SUB"})
+      for (const auto& entry : std::filesystem::directory_iterator(host(dir)))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << k.name << ": " << entry.path();
+    dos_fail_renames_on_drive(-1);
   }
 }
 
@@ -106,6 +117,24 @@ TEST_F(ShellDosTest, RenameNeverReplacesAFile) {
   shell_run();
   EXPECT_EQ(message(), "");
   EXPECT_EQ(read_file(host("E/SUB/NEW.TXT")), "aaa");
+}
+
+TEST_F(ShellDosTest, RenamedFormDirectoriesGiveWayToTheirDrivesRoot) {
+  mkdir(host("E/TEXTS").c_str(), 0755);
+  write_file(host("E/TEXTS/a.txt"), "aaa");
+  config_set_dir(&block.textDir, 'E', "\\TEXTS");
+  config_set_dir(&block.arrayDir, 'E', "\\TEXTS");
+  run("\"a.txt\" Enter F8 F2 \"\\\\TEXTS\" Enter \"\\\\OLD\" Enter F10 F10");
+  EXPECT_EQ(read_file(host("E/OLD/a.txt")), "aaa");
+  EXPECT_EQ(message(), "Директории текстов нет: взят корень диска");
+  EXPECT_STREQ(shell.block->textDir.path, "\\");
+  EXPECT_STREQ(shell.block->arrayDir.path, "\\");
+  EXPECT_EQ(shell.input_name[0], 0);
+  // The form works on from the root: a text there is found and F1 is offered.
+  later("Up \"b.txt\" Enter F10");
+  shell_run();
+  EXPECT_STREQ(shell.input_name, "B.TXT");
+  EXPECT_EQ(screen_span(7, 19, 2), "\\ ");
 }
 
 TEST_F(ShellDosTest, DeletingADirectoryNameDeletesItsFilesOnly) {

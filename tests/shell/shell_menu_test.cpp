@@ -245,6 +245,20 @@ TEST_F(ShellTest, DeepStartDirectoryNeverOverrunsTheBlock) {
   EXPECT_EQ(std::memcmp(&after.arrayDir, &before.arrayDir, CONFIG_SIZE - offsetof(ConfigBlock, arrayDir)), 0);
 }
 
+// A start directory with a blank would reach a child as two arguments.
+TEST_F(ShellTest, StartDirectoryWithABlankGivesWayToItsDrivesRoot) {
+  mkdir(host("E/MY DIR").c_str(), 0755);
+  ASSERT_EQ(dos_set_drive(4), 0);
+  ASSERT_EQ(dos_chdir("E:\\MY DIR"), 0);
+  config_set_dir(&block.textDir, 'Q', "\\X");
+  config_set_dir(&block.arrayDir, 'Q', "\\X");
+  run("F10");
+  for (const ConfigDir* d : {&shell.block->textDir, &shell.block->arrayDir}) {
+    EXPECT_EQ(d->drive, 'E');
+    EXPECT_STREQ(d->path, "\\");
+  }
+}
+
 TEST_F(ShellTest, HeaderBandRunsOneStepATick) {
   start();
   kbd_script_push_at(100, KEY_F10);
