@@ -12,7 +12,6 @@
 #include "lib/chars.h"
 #include "lib/text.h"
 
-namespace {
 // The fold of the end dialogue's answers: to_upper, then a Cyrillic capital
 // to the Latin letter of its sound.
 uint8_t foldAnswer(uint8_t c) {
@@ -31,6 +30,7 @@ uint8_t foldAnswer(uint8_t c) {
   return u;
 }
 
+namespace {
 void redrawAfterHelp() {
   clearScreen();
   displayClearImages();

@@ -27,3 +27,6 @@ void dispatchCommand(int code);
 // The end dialogue: returns 1 when the loop ends (editor.editFlags has
 // flagSave set for "save").
 int endDialogue();
+// An answer key as a Latin capital: to_upper, then a Cyrillic capital to the
+// Latin letter of its sound ("Д" is 'D', "Н" is 'N').
+uint8_t foldAnswer(uint8_t c);

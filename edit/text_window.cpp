@@ -608,3 +608,67 @@ int markCompare(int a, int b) { return compareKeys(keyOf(w.marks[a]), keyOf(w.ma
 int markComparePos(int mark, const char* p) {
   return compareKeys(keyOf(w.marks[mark]), MarkKey{1, p - w.bufStart, 0});
 }
+
+void markSetAbove(int mark, int offset) {
+  if (w.gapStart == w.bufStart) return;
+  char* end = w.gapStart - 1;  // the 0 of the line above
+  char* before = static_cast<char*>(memrchr(w.bufStart, 0, end - w.bufStart));
+  char* start = before ? before + 1 : w.bufStart;
+  w.marks[mark] = TextMark{markInWindow, start + std::clamp<long>(offset, 0, end - start), 0, 0};
+}
+
+// ---------------------------------------------------------------- streaming
+
+int textGoToMark(int mark) {
+  for (;;) {
+    int off = markInCurrentLine(mark);
+    if (off >= 0) return off;
+    const TextMark& m = w.marks[mark];
+    long n;
+    bool down = true;
+    if (m.where == markInWindow && m.pos >= w.lineStart) {
+      n = std::count(w.lineStart, m.pos, '\0');
+    } else if (m.where == markInUp) {
+      n = std::count(w.lineStart, w.bufEnd, '\0');
+    } else if (m.where == markInWindow) {
+      n = std::count(m.pos, w.gapStart, '\0');
+      down = false;
+    } else {
+      // One more than the window holds, so the move reads from "down.$$$".
+      n = std::count(w.bufStart, w.gapStart, '\0') + 1;
+      down = false;
+    }
+    if (n == 0) return -1;
+    if ((down ? lineDown(n) : lineUp(n)) == n) return -1;
+  }
+}
+
+int textStreamTo(int offset, int mark, TextSink sink, void* context) {
+  completeCurrentLine();
+  long skip = std::clamp(offset, 0, lineLength());
+  for (;;) {
+    char* p = w.lineStart + skip;
+    const TextMark& m = w.marks[mark];
+    bool ahead = m.where == markInWindow && m.pos >= w.lineStart;
+    char* stop = ahead ? m.pos : w.bufEnd;
+    // The window may move under the sink's feet only through this loop.
+    for (char* q = p; q < stop;) {
+      int n = static_cast<int>(std::min<long>(stop - q, swapBlockSize));
+      int r = sink(context, q, n);
+      if (r != 0) return r;
+      q += n;
+    }
+    if (ahead) {
+      long lines = std::count(w.lineStart, stop, '\0');
+      if (lines > 0) lineDown(lines);
+      return 0;
+    }
+    if (w.lineStart == w.bufEnd) return 0;
+    // Everything in the window is handed over: past its complete lines, the
+    // rest of the last one is already out.
+    char* last = static_cast<char*>(memrchr(w.lineStart, 0, w.bufEnd - w.lineStart));
+    long lines = std::count(w.lineStart, last + 1, '\0');
+    skip = w.bufEnd - (last + 1);
+    if (lineDown(lines) == lines) return 0;
+  }
+}

@@ -34,7 +34,14 @@ inline constexpr int spillBottomBelow = 6000; // less text above: insertLine spi
 inline constexpr int textLineMax = 10000;
 
 enum : int { markInWindow = 0, markInDown = 1, markInUp = 2 };
-enum : int { markPosition = 0, markBlockBegin = 1, markBlockEnd = 2, markCount = 3 };
+// The first three are the user's; the others belong to the block and search
+// commands: a place held for the length of one command (the cursor, the old
+// bounds of a moved block) and the last match, which must survive every move.
+enum : int {
+  markPosition = 0, markBlockBegin = 1, markBlockEnd = 2,
+  markHold = 3, markOldBegin = 4, markOldEnd = 5, markFound = 6,
+  markCount = 7
+};
 
 struct TextMark {
   int where;    // markInWindow, markInDown or markInUp
@@ -137,6 +144,22 @@ int markCompare(int a, int b);
 int markComparePos(int mark, const char* p);
 // Marks in [from, to) move by delta bytes (for code that moves text itself).
 void marksMove(const char* from, const char* to, long delta);
+// The mark on offset of the line directly above the cursor (just inserted).
+void markSetAbove(int mark, int offset);
+
+// --- streaming (the block commands) ---
+
+// Moves the window line by line, up or down, until the current line holds
+// the mark; its offset there, or -1 when no line holds it. The editor's line
+// number and format state are the caller's.
+int textGoToMark(int mark);
+// Receives the text in pieces; 0, or a negative value that stops the stream.
+using TextSink = int (*)(void* context, const char* bytes, int n);
+// Hands the text from offset of the current line up to (not including) the
+// mark to the sink, in the internal form (a 0 byte for each line end), moving
+// down as it goes: the current line is then the mark's. 0, or the sink's
+// failure (the current line is then somewhere in between).
+int textStreamTo(int offset, int mark, TextSink sink, void* context);
 
 // --- saving and the end ---
 

@@ -1,0 +1,70 @@
+// Search and replace: matching with '#', whole words, capitals, replacing
+// with and without questions, the end of the text.
+#include "edit/search.h"
+#include "lib/platform.h"
+#include "tests/edit/edit_session.h"
+
+TEST(Search, MatchingInALine) {
+  struct Case {
+    const char* line;
+    const char* pattern;
+    int modes, from, at;
+  } cases[] = {
+      {"кот и кит", "к#т", 0, 0, 0},         {"кот и кит", "к#т", 0, 1, 6},
+      {"домик гидом дом,", "дом", searchWords, 0, 12}, {"гидом дом", "дом", searchWords, 2, 6},
+      {"дом 5", "дом", searchWords, 0, 0},   {"дом5", "дом", searchWords, 0, 0},
+      {"ДОМ", "дом", searchCase, 0, 0},      {"РЯД", "ряд", searchCase, 0, 0},
+      {"ДОМ", "дом", 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    std::string line = cp866(c.line), pattern = cp866(c.pattern);
+    EXPECT_EQ(searchInLine(line.c_str(), static_cast<int>(line.size()), c.from, pattern.c_str(), c.modes), c.at)
+        << c.line << " / " << c.pattern << " from " << c.from;
+  }
+}
+
+TEST(Search, ReplacingInTheText) {
+  struct Case {
+    const char* text;
+    const char* keys;
+    const char* saved;
+    const char* why;
+  } cases[] = {
+      {".01\r\nДом ДОМ дом\r\n", "F9 \"дом\" Enter \"ПСЗФ\" Enter \"дно\" Enter", "Дно ДНО дно", "capitals in a document"},
+      {".01\r\nДОМ\r\n", "F9 \"дом\" Enter \"ПСЗФ\" Enter \"дверь\" Enter", "ДВЕРЬ", "р–я upper-cased"},
+      {"дом ДОМ\r\nдом\r\n", "F9 \"дом\" Enter \"ЗФ\" Enter \"x\" Enter", "x ДОМ\r\nx", "to the end, no capitals in a plain text"},
+      {"дом дом дом\r\n", "F9 \"дом\" Enter \"ЗВ\" Enter \"x\" Enter \"Н\"", "дом дом дом", "В answered Н"},
+      {"дом дом дом\r\n", "F9 \"дом\" Enter \"ЗВФ\" Enter \"x\" Enter \"Д\" Ctrl+C", "x дом дом", "Д, then Ctrl+C"},
+      {"дом дом дом дом\r\n", "Esc \"3\" F9 \"дом\" Enter \"З\" Enter \"x\" Enter", "x x x дом", "repeat count 3"},
+      {"дом дом\r\n", "F9 \"дом\" Enter \"ЗФ\" Enter Enter", " ", "empty replacement deletes"},
+      {"дом дом\r\n", "F9 \"дом\" Enter \"Q\" Enter \"З\" Enter \"x\" Enter", "x дом", "a wrong mode asks again"},
+      {"дом дом\r\n", "F9 \"дом\" Enter Enter F10 \"!\"", "дом !дом", "next search finds the next one"},
+      {"ааа\r\nдом\r\n", "Right F9 \"дом\" Enter Enter F8 \"!\"", "а!аа\r\nдом", "back to where the search began"},
+  };
+  for (const Case& c : cases) {
+    EditSession s;
+    s.put("A.TXT", cp866(c.text) + "\x1a");
+    ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, std::string(c.keys) + " F2 \"С\""), 0) << c.why;
+    std::string saved = s.get("A.TXT");
+    EXPECT_TRUE(saved.find(cp866(c.saved)) != std::string::npos) << c.why << ": " << utf8(saved);
+  }
+}
+
+TEST(Search, NotFoundSaysSoUnlessToTheEnd) {
+  EditSession s;
+  s.put("A.TXT", "abc\r\n\x1a");
+  // The message takes the "z"; with "Ф" there is none and "z" is typed.
+  ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "F9 \"xyz\" Enter Enter \"z\" F2 \"С\""), 0);
+  EXPECT_EQ(s.get("A.TXT"), "abc\r\n\x1a");
+  ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "F9 \"xyz\" Enter \"Ф\" Enter \"z\" F2 \"С\""), 0);
+  EXPECT_EQ(s.get("A.TXT"), "abc\r\nz\r\n\x1a");
+}
+
+TEST(Search, AReplacementPastTheLastColumnIsRefused) {
+  EditSession s;
+  std::string line = std::string(230, 'a') + " дом";
+  s.put("A.TXT", cp866(line) + "\r\n\x1a");
+  ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "F9 \"дом\" Enter \"ЗФ\" Enter \"дверьдверь\" Enter F2 \"С\""), 0);
+  EXPECT_EQ(s.get("A.TXT"), cp866(line) + "\r\n\x1a");
+  EXPECT_EQ(bell_count, 1);
+}
