@@ -84,15 +84,21 @@ TEST(CommandTable, CommandsNotBuiltGiveTheErrorTone) {
 }
 
 TEST(CommandTable, NeedsAreCheckedBeforeTheHandler) {
+  // A format command's run is seen by one bell: the keys make it ring once
+  // and end (a typed character on the ruler, Up on the menu's first item), or
+  // it rings by itself; showing the format lines is seen by its switch.
   struct Case {
     bool document, shown;
     int code, bells;
+    const char* script = "";
   } cases[] = {
-      {true, false, cmdTabSetting, 1},  {true, true, cmdTabSetting, 1},   {false, true, cmdTabSetting, 0},
-      {true, false, cmdFormatMenu, 1},  {true, true, cmdFormatMenu, 0},
-      {true, true, cmdShowFormat, 1},   {false, true, cmdShowFormat, 0},
-      {true, false, cmdCentre, 1},      {true, true, cmdCentre, 0},       {false, true, cmdCentre, 0},
-      {false, true, cmdSearch, 1},      {false, true, cmdBlockBegin, 1},
+      {true, false, cmdTabSetting, 1, "\"x\" Enter"}, {true, true, cmdTabSetting, 1, "\"x\" Enter"},
+      {false, true, cmdTabSetting, 0},
+      {true, false, cmdFormatMenu, 1, "Up F2"},       {true, true, cmdFormatMenu, 0},
+      {true, true, cmdShowFormat, 1},                 {false, true, cmdShowFormat, 0},
+      {true, false, cmdJustifyToggle, 1},             {true, true, cmdJustifyToggle, 0},
+      {false, true, cmdJustifyToggle, 0},
+      {false, true, cmdSearchNext, 0},  {false, true, cmdBlockBegin, 0},
   };
   EditSession s;
   openDocument(s);
@@ -102,8 +108,11 @@ TEST(CommandTable, NeedsAreCheckedBeforeTheHandler) {
     if (c.document) editor.editFlags |= flagDocument;
     if (c.shown) editor.editFlags |= flagShowFormat;
     int bells = bell_count;
+    keys(c.script);
     dispatchCommand(c.code);
-    EXPECT_EQ(bell_count - bells, c.bells) << std::hex << c.code << " document " << c.document << " shown " << c.shown;
+    int seen = bell_count - bells;
+    if (c.code == cmdShowFormat) seen = (editor.editFlags & flagShowFormat) != (c.shown ? flagShowFormat : 0);
+    EXPECT_EQ(seen, c.bells) << std::hex << c.code << " document " << c.document << " shown " << c.shown;
   }
   editor.editFlags = flags;
   editorFinish();
