@@ -113,4 +113,5 @@ void dispatchCommand(int code) {
     handler(code);
   else
     beepError();
+  settleScreen();
 }

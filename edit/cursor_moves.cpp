@@ -124,6 +124,7 @@ void goToMark() {
   if ((moved > 0 && moved < editor.lastRow - editor.cursorRow) ||
       (moved <= 0 && -moved <= editor.cursorRow - editor.firstRow)) {
     editor.cursorRow += static_cast<int>(moved);
+    drawLine(atTextEnd() ? "" : textWindow.lineStart, editor.cursorRow, leftBorder() - 1);
     setOffset(offset < 0 ? 0 : offset);
     buildRuler();
     showRuler();
@@ -145,6 +146,8 @@ bool cursorLineDown() {
   } else {
     ++editor.cursorRow;
   }
+  // Passing may have renumbered the line: the row shows it as it now is.
+  drawLine(atTextEnd() ? "" : textWindow.lineStart, editor.cursorRow, leftBorder() - 1);
   setOffset(offset);
   return true;
 }

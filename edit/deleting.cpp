@@ -1,5 +1,6 @@
 // Deleting inside the current line, and whole lines. A line never joins the next.
 #include "edit/commands.h"
+#include "edit/document_header.h"
 #include "edit/display.h"
 #include "edit/editor.h"
 #include "edit/text_moves.h"
@@ -10,15 +11,38 @@
 namespace {
 int currentLength() { return atTextEnd() ? 0 : lineLength(); }
 
-void deleteLines(int count) {
-  int removed = 0;
-  while (removed < count && takeLine(nullptr) == 0) ++removed;
-  // A hidden format line must not become the current line.
-  if (formatHidden()) {
-    display.rulerStale = 1;
-    passDown();
-    display.rulerStale = 0;
+// In hidden mode a heading goes as a whole: the last .35 line among the hidden
+// lines right above the current line is its number, and is taken out with it
+// (its count undone first, so the numbers below stay true).
+void takeHeadingAbove() {
+  long up = 0;
+  while (lineUp(1) == 0) {
+    ++up;
+    if (!currentIsFormatLine()) break;
+    if (formatLineNumber(textWindow.lineStart) == 35) {
+      undoFormatLine();
+      takeLine(nullptr);
+      lineDown(up - 1);
+      return;
+    }
   }
+  lineDown(up);
+}
+
+// Counts visible lines: in hidden mode the hidden lines between them stay in
+// the text, passed (and obeyed) above the cursor.
+void deleteLines(int count) {
+  bool hidden = formatHidden();
+  int removed = 0;
+  display.rulerStale = 1;
+  while (removed < count && !atTextEnd()) {
+    if (hidden) takeHeadingAbove();
+    takeLine(nullptr);
+    ++removed;
+    // A hidden format line must not become the current line.
+    if (hidden) passDown();
+  }
+  display.rulerStale = 0;
   redrawBelow(removed);
 }
 }  // namespace

@@ -151,6 +151,8 @@ void placeCursor(int row, int column) {
 void placeTextCursor() { placeCursor(editor.cursorRow, editor.cursorCol - 1); }
 
 void redrawAll(int full) {
+  // A typed format line on the first row is hidden before anything is drawn.
+  if (formatHidden() && currentIsFormatLine()) passDown();
   int wantRow = editor.cursorRow;
   int wantCol = editor.cursorCol - leftBorder();
   int row = editor.firstRow;
@@ -176,6 +178,11 @@ void redrawAll(int full) {
   showImages(display.hScroll);
   showStatus(0, full ? 15 : 3);
   placeTextCursor();
+  display.redrawWanted = 0;
+}
+
+void settleScreen() {
+  if (display.redrawWanted) redrawScreen(0);
 }
 
 void redrawScreen(int full) {
@@ -188,19 +195,11 @@ void redrawScreen(int full) {
 
 void redrawBelow(int n) {
   int rowsLeft = editor.lastRow - editor.cursorRow + 1;
-  int freedFrom = editor.lastRow + 1;
-  if (n > 0) {
-    if (n >= rowsLeft) {
-      scrollImages(editor.cursorRow, editor.lastRow, 0, true);
-      freedFrom = editor.cursorRow;
-    } else {
-      scrollImages(editor.cursorRow, editor.lastRow, n, true);
-      freedFrom = editor.lastRow - n + 1;
-    }
-  }
-  // The freed rows are drawn by walking down over the lines above them, then back.
-  if (freedFrom == editor.cursorRow)
-    drawLine(atTextEnd() ? "" : textWindow.lineStart, editor.cursorRow, leftBorder() - 1);
+  if (n > 0) scrollImages(editor.cursorRow, editor.lastRow, n >= rowsLeft ? 0 : n, true);
+  // Every row from the cursor down is drawn while walking down, not only the
+  // freed ones: passing may renumber a heading that a row already shows.
+  // Unchanged cells cost no screen write.
+  drawLine(atTextEnd() ? "" : textWindow.lineStart, editor.cursorRow, leftBorder() - 1);
   long moved = 0;
   bool end = atTextEnd();
   for (int row = editor.cursorRow + 1; row <= editor.lastRow; ++row) {
@@ -209,7 +208,7 @@ void redrawBelow(int n) {
     } else {
       end = true;
     }
-    if (row >= freedFrom) drawLine(end ? "" : textWindow.lineStart, row, leftBorder() - 1);
+    drawLine(end ? "" : textWindow.lineStart, row, leftBorder() - 1);
     if (!end && atTextEnd()) end = true;
   }
   while (moved-- > 0) moveUp();

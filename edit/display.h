@@ -14,6 +14,9 @@ struct Display {
   int headingCounters[6];          // levels 1–5 and a guard word
   int pendingHeading;
   int justifyToggle;
+  // A line the screen shows was hidden or skipped by a movement (a format
+  // line typed in hidden mode): the rows no longer match the text.
+  int redrawWanted;
 };
 
 extern Display display;
@@ -51,6 +54,9 @@ void redrawAll(int full);
 void redrawScreen(int full);
 // After n lines were removed at the cursor.
 void redrawBelow(int n);
+// At the end of a command: the whole area redrawn around the cursor row when
+// redrawWanted, so every row shows its line and the cursor the current one.
+void settleScreen();
 
 void buildRuler();
 void showRuler();

@@ -98,5 +98,15 @@ void editingLoop();
 // may trap).
 [[noreturn]] void editorExit(int code);
 
+// The rescue of a text when the terminal is gone (a hang-up, SIGTERM): the
+// text as F2 "С" would save it, through "out.$$$", to the first free of the
+// output's name with ".SAV", ".SA1" … ".S99" beside it (never over a file;
+// in the work directory as TEXTnnnn.SAV when the output's directory takes
+// nothing). The output itself is never replaced. 0 and the name, or -1 when
+// the text is no longer whole (saving had begun) or could not be written.
+int textRescue(char* name, int size);
+// The newest rescue name of the output that exists: 0 and the name, or -1.
+int rescuedTextName(char* name, int size);
+
 // The shipped configuration, used when no block is handed over.
 void loadShippedConfig(EditorConfig& config);

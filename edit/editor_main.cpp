@@ -16,8 +16,29 @@
 #include "lib/keyboard.h"
 #include "lib/platform.h"
 #include "lib/screen.h"
+#include "lib/text.h"
 
 namespace {
+
+// The way out when the terminal is gone: the text goes to a rescue file and
+// the platform then ends the program, work files deleted. Nothing is drawn.
+void rescueOnHangup() {
+  char name[editorNameSize + 8];
+  textRescue(name, sizeof name);
+}
+
+// Set while row 0 tells of a rescued text; the first key brings the status back.
+bool rescueNoteShown = false;
+
+void showRescueNote() {
+  char name[editorNameSize + 8];
+  if (rescuedTextName(name, sizeof name) != 0) return;
+  clearRow(0, 0);
+  int col = showText("Спасенный текст: "_t, 0, 0, editor.attrNote);
+  showText(name, 0, col, editor.attrNote);
+  placeTextCursor();
+  rescueNoteShown = true;
+}
 
 void finishScreen() {
   clearScreen();
@@ -39,12 +60,17 @@ void startEditing() {
   editor.cursorCol = leftBorder();
   buildRuler();
   redrawAll(1);
+  showRescueNote();
 }
 }  // namespace
 
 void editingLoop() {
   for (;;) {
     int c = readCommand(1);
+    if (rescueNoteShown) {
+      rescueNoteShown = false;
+      showStatus(1, 15);
+    }
     if (editor.repeatCount <= 0) continue;  // a count of 0 does nothing
     if (!editor.isCommand) {
       typeChar(static_cast<uint8_t>(c));
@@ -62,6 +88,7 @@ void editingLoop() {
 }
 
 void editorExit(int code) {
+  platform_set_hangup_routine(nullptr);
   textCleanup();
   finishScreen();
   platform_exit(code);
@@ -95,6 +122,8 @@ int editorOpen(int argc, char** argv) {
   }
   textOpen();
   openText();
+  // From here the text is whole in the window: a lost terminal rescues it.
+  platform_set_hangup_routine(rescueOnHangup);
   if (editor.editFlags & flagDocument)
     editor.editFlags |= flagWordWrap | flagJustify;
   else
@@ -106,6 +135,7 @@ int editorOpen(int argc, char** argv) {
 int editorFinish() {
   int code = 0;
   if (editor.editFlags & flagSave) code = textSaveToOutput();
+  platform_set_hangup_routine(nullptr);
   textCleanup();
   finishScreen();
   return code;

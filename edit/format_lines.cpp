@@ -147,8 +147,26 @@ void passLeadingLines() {
 }
 
 namespace {
-// Undoes the effect of the current format line before the cursor leaves it upwards.
-void undoFormat() {
+// The value the counter of level `level` + 1 had just above the current line:
+// a pass from the top resets it at each heading of level `level` and counts
+// its own headings since. The text is walked back to find them.
+int subheadingsAbove(int level) {
+  if (level >= headingLevels) return 0;  // the guard word counts nothing
+  long moved = 0;
+  int count = 0;
+  while (lineUp(1) == 0) {
+    ++moved;
+    long n;
+    if (formatLineNumber(textWindow.lineStart) != 35 || !readNumber(textWindow.lineStart + 3, n)) continue;
+    if (n == level) break;
+    if (n == level + 1) ++count;
+  }
+  lineDown(moved);
+  return count;
+}
+}  // namespace
+
+void undoFormatLine() {
   const char* line = textWindow.lineStart;
   int nn = formatLineNumber(line);
   if (nn >= 25 && nn <= 27) {
@@ -161,12 +179,12 @@ void undoFormat() {
   } else if (nn == 35) {
     long level;
     if (readNumber(line + 3, level) && level >= 1 && level <= headingLevels) {
-      display.headingCounters[level] = 0;
-      if (display.headingCounters[level - 1] > 0) --display.headingCounters[level - 1];
+      int l = static_cast<int>(level);
+      display.headingCounters[l] = subheadingsAbove(l);
+      if (display.headingCounters[l - 1] > 0) --display.headingCounters[l - 1];
     }
   }
 }
-}  // namespace
 
 int stepUp() {
   if (!(editor.editFlags & flagDocument)) return lineUp(1) ? 1 : 0;
@@ -180,8 +198,13 @@ int stepUp() {
   std::memcpy(counters, display.headingCounters, sizeof counters);
   int stale = display.rulerStale;
   long moved = 0;
+  // In hidden mode a current format line was typed, never passed: it has no
+  // effect to undo, and as it is on the screen the screen must lose it.
+  if (hidden && currentIsFormat()) display.redrawWanted = 1;
+  bool passed = !hidden;
   for (;;) {
-    if (currentIsFormat()) undoFormat();
+    if (passed && currentIsFormat()) undoFormatLine();
+    passed = true;
     if (lineUp(1) != 0) {
       lineDown(moved);
       docFormat.leftBorder = left;
@@ -200,8 +223,17 @@ int stepUp() {
   }
 }
 
+bool currentIsFormatLine() { return currentIsFormat(); }
+
 bool moveDown() {
   if (atTextEnd()) return false;
+  if (formatHidden() && currentIsFormat()) {
+    // A typed format line is left: it is obeyed and hidden, and the line
+    // after it takes its place and its number.
+    passDown();
+    display.redrawWanted = 1;
+    return true;
+  }
   if (lineDown(1) != 0) return false;
   passDown();
   ++editor.lineNumber;

@@ -124,8 +124,15 @@ void breakLine(int pos) {
 
 void moveToNewRow() {
   int row = openRowBelow();
-  lineDown(1);
   editor.cursorRow = row;
-  drawLine(textWindow.lineStart, row, leftBorder() - 1);
-  ++editor.lineNumber;
+  if (formatHidden() && currentIsFormatLine()) {
+    // The first part is a format line typed in hidden mode: it is obeyed and
+    // hidden as passing does, and the new line takes its number.
+    passDown();
+    display.redrawWanted = 1;
+  } else {
+    lineDown(1);
+    ++editor.lineNumber;
+  }
+  drawLine(atTextEnd() ? "" : textWindow.lineStart, row, leftBorder() - 1);
 }

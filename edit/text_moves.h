@@ -19,6 +19,11 @@ void passLeadingLines();
 // format lines. Returns 1 at the top of the text (in hidden mode also when only
 // hidden lines are above: the cursor then stays, its state unchanged).
 int stepUp();
+// Undoes the effect of the current format line (a border, the indent, a
+// heading's count), as stepUp does before leaving it upwards.
+void undoFormatLine();
+// True when the current line is a format line (it begins with '.').
+bool currentIsFormatLine();
 
 // True when format lines are hidden (a document with bit 0x0080 off).
 bool formatHidden();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "edit/byte_lanes.h"
@@ -56,6 +57,9 @@ int outHandle = -1;
 constexpr long writebackStretch = 1L << 20;
 long writebackFrom = 0;
 bool recovering = false;  // inside the disk-full dialogue
+// From the first save on the swap files are being used up: the text is no
+// longer whole in the window and the swap files, and no rescue can write it.
+bool saveBegun = false;
 char sideArea[2 * swapBlockSize];  // the recovery's own area, when the window has no room
 const char endOfText = 0x1A;
 
@@ -299,19 +303,60 @@ int copyWritten(int to) {
   return 0;
 }
 
-void cutBakName(const char* name, char* out, size_t size) {
-  std::strncpy(out, name, size - 5);
-  out[size - 5] = 0;
+// The name cut at the last '.' of its file part, then `ext` (".bak").
+void withExtension(const char* name, const char* ext, char* out, size_t size) {
+  size_t keep = size - std::strlen(ext) - 1;
+  std::strncpy(out, name, keep);
+  out[keep] = 0;
   char* file = out;
   for (char* p = out; *p; ++p)
     if (*p == '\\' || *p == '/' || *p == ':') file = p + 1;
   if (char* dot = std::strrchr(file, '.')) *dot = 0;
-  std::strcat(out, ".bak");
+  std::strcat(out, ext);
+}
+
+void cutBakName(const char* name, char* out, size_t size) { withExtension(name, ".bak", out, size); }
+
+// Rescue name k of the output: ".SAV", then ".SA1" … ".SA9", ".S10" … ".S99".
+constexpr int rescueNames = 100;
+void rescueName(int k, char* out, size_t size) {
+  char ext[16];
+  if (k == 0)
+    std::snprintf(ext, sizeof ext, ".SAV");
+  else if (k < 10)
+    std::snprintf(ext, sizeof ext, ".SA%d", k);
+  else
+    std::snprintf(ext, sizeof ext, ".S%02d", k);
+  withExtension(editor.outputName, ext, out, size);
+}
+
+bool nameTaken(const char* name) { return dos_get_attr(name) >= 0; }
+
+// "out.$$$" is the next session's work file: the kept text moves at once to
+// a name of its own that no session writes over (the rename never replaces),
+// the first free one of TEXT0001.SAV, TEXT0002.SAV, … Returns the name the
+// text is under now; "out.$$$" itself when it cannot be moved.
+const char* keepSavedText(char* name, int size) {
+  workKeep(workOut);
+  for (int k = 1; k <= 9999; ++k) {
+    std::snprintf(name, size, "TEXT%04d.SAV", k);
+    if (dos_rename(workName(workOut), name) == 0) {
+      dos_sync_file(name);
+      return name;
+    }
+    if (dos_get_attr(name) < 0) break;  // not a taken name: no rename can work
+  }
+  dos_sync_file(workName(workOut));  // the text stays under this name: its entry must last too
+  return workName(workOut);
 }
 
 void showSaveFailure() {
+  char kept[16];
+  const char* name = keepSavedText(kept, sizeof kept);
   clearRow(0, 0);
-  showText("Выходной файл не заменен! Текст сохранен в out.$$$ "_t, 0, 0, editor.attrNote);
+  int col = showText("Выходной файл не заменен! Текст сохранен в "_t, 0, 0, editor.attrNote);
+  col += showText(name, 0, col, editor.attrNote);
+  showText(" ", 0, col, editor.attrNote);
   setCursor(0, 0);
   readKey();
 }
@@ -321,6 +366,7 @@ void showSaveFailure() {
 void (*textSavePieceHook)(int step, long written) = nullptr;
 
 int textSave() {
+  saveBegun = true;
   if (outHandle < 0) {
     outHandle = workCreate(workOut, true);
     if (outHandle < 0) diskFull();
@@ -371,7 +417,6 @@ int textSaveToOutput() {
     // The swap files are used up: "out.$$$" is the only copy of the text now.
     outHandle = -1;
     closeSwapFiles();
-    workKeep(workOut);
     showSaveFailure();
     return 1;
   }
@@ -393,8 +438,6 @@ int textSaveToOutput() {
   // Synced, renamed over the output, its directory synced.
   if (!failed) failed = dos_replace_file(out, editor.outputName);
   if (failed) {
-    workKeep(workOut);
-    dos_sync_file(out);  // the text stays under this name: its entry must last too
     showSaveFailure();
     return 1;
   }
@@ -417,6 +460,7 @@ int textOutputNameOk(const char* name) { return isWorkFileName(name) ? -1 : 0; }
 
 void textCleanup() {
   recovering = false;
+  saveBegun = false;
   run = SaveRun{};  // a disk-full dialogue after this starts from the beginning
   closeSwapFiles();
   closeOut();
@@ -426,3 +470,47 @@ void textCleanup() {
 }
 
 void textCleanupFromSignal() { workDeleteFromSignal(); }
+
+// ---------------------------------------------------------------- rescue
+
+int textRescue(char* name, int size) {
+  if (saveBegun || recovering || !textWindow.bufStart) return -1;
+  saveBegun = true;
+  outHandle = workCreate(workOut, true);
+  if (outHandle < 0) return -1;
+  startRun();
+  int rc = runSave(outHandle);
+  int closed = dos_close(outHandle);
+  outHandle = -1;
+  if (rc < 0 || closed < 0) {
+    workDelete(workOut);
+    return -1;
+  }
+  // Beside the output under the first free rescue name; never over a file.
+  for (int k = 0; k < rescueNames; ++k) {
+    rescueName(k, name, size);
+    if (nameTaken(name)) continue;
+    if (dos_replace_file(workName(workOut), name) == 0) {
+      workKeep(workOut);
+      return 0;
+    }
+    break;
+  }
+  // The output's directory takes nothing: the text stays in the work directory.
+  char kept[16];
+  const char* at = keepSavedText(kept, sizeof kept);
+  std::snprintf(name, size, "%s", at);
+  return 0;
+}
+
+int rescuedTextName(char* name, int size) {
+  int found = -1;
+  char candidate[editorNameSize + 8];
+  for (int k = 0; k < rescueNames; ++k) {
+    rescueName(k, candidate, sizeof candidate);
+    if (nameTaken(candidate)) found = k;
+  }
+  if (found < 0) return -1;
+  rescueName(found, name, size);
+  return 0;
+}

@@ -171,8 +171,9 @@ int textSave();
 [[noreturn]] void diskFull();
 // The end with saving: textSave, diskFull on failure, then the ".bak" copy
 // and the atomic replace of the output. Returns the exit code: 0, or 1 when
-// the output could not be replaced (then "out.$$$" is kept and a message
-// says so, waiting for a key).
+// the output could not be replaced (then the text moves from "out.$$$" to a
+// free TEXTnnnn.SAV of the work directory and a message names it, waiting
+// for a key).
 int textSaveToOutput();
 // Tests: called before each write to the output file, with the saving step
 // (3 "down.$$$" blocks, 4 the window, 5 "up.$$$" blocks, 6 the rest or 0x1A)

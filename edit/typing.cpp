@@ -88,6 +88,8 @@ void openLine() {
   int row = openRowBelow();
   lineDown(1);
   drawLine(textWindow.lineStart, row, leftBorder() - 1);
+  // A second part that begins with '.' is a hidden line: the screen loses it.
+  if (formatHidden() && currentIsFormatLine()) display.redrawWanted = 1;
   lineUp(1);
   editor.cursorRow = row - 1;
   editor.cursorCol = leftBorder() + pos;
@@ -151,6 +153,7 @@ void typeChar(uint8_t c) {
       break;
     }
   }
+  settleScreen();
 }
 
 void editCommand(int code) {

@@ -144,17 +144,19 @@ TEST_F(Saving, WorkFilesDoNotFollowSymbolicLinks) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
-// When the output cannot be replaced, the text stays in "out.$$$", the old
-// output is untouched, the user is told, and the code is a failure.
+// When the output cannot be replaced, the text moves from "out.$$$" to a name
+// of its own, the old output is untouched, the user is told that name, and
+// the code is a failure.
 TEST_F(Saving, FailedReplaceKeepsOutAndSaysSo) {
   ASSERT_EQ(mkdir((dir + "/OUT.TXT").c_str(), 0755), 0);
   open("IN.TXT", "OUT.TXT", "text\r\n\x1A");
   keys("Enter");
   EXPECT_EQ(textSaveToOutput(), 1);
-  EXPECT_EQ(read_file(dir + "/out.$$$"), "text\r\n\x1A");
-  EXPECT_TRUE(screen_row(0).find("Текст сохранен в out.$$$") != std::string::npos) << screen_row(0);
+  EXPECT_EQ(read_file(dir + "/TEXT0001.SAV"), "text\r\n\x1A");
+  EXPECT_TRUE(screen_row(0).find("Текст сохранен в TEXT0001.SAV ") != std::string::npos) << screen_row(0);
   textCleanup();
-  EXPECT_TRUE(exists(dir + "/out.$$$"));  // kept on the way out too
+  EXPECT_TRUE(exists(dir + "/TEXT0001.SAV"));  // kept on the way out too
+  EXPECT_FALSE(exists(dir + "/out.$$$"));
 }
 
 TEST_F(Saving, LateWriteErrorAtTheEndKeepsOutAndTheOutput) {
@@ -164,11 +166,11 @@ TEST_F(Saving, LateWriteErrorAtTheEndKeepsOutAndTheOutput) {
   keys("Enter");
   EXPECT_EQ(textSaveToOutput(), 1);
   dos_fail_closes_on_drive(-1);
-  EXPECT_EQ(read_file(dir + "/out.$$$"), "text\r\n\x1A") << "the only copy of the text stays";
+  EXPECT_EQ(read_file(dir + "/TEXT0001.SAV"), "text\r\n\x1A") << "the only copy of the text stays";
   EXPECT_EQ(read_file(dir + "/OUT.TXT"), "old\r\n\x1A") << "the output is not replaced by a doubtful file";
-  EXPECT_TRUE(screen_row(0).find("Текст сохранен в out.$$$") != std::string::npos) << screen_row(0);
+  EXPECT_TRUE(screen_row(0).find("Текст сохранен в TEXT0001.SAV ") != std::string::npos) << screen_row(0);
   textCleanup();
-  EXPECT_TRUE(exists(dir + "/out.$$$"));
+  EXPECT_TRUE(exists(dir + "/TEXT0001.SAV"));
 }
 
 TEST_F(Saving, InputThatCannotBeReadToItsEndIsNeverReplaced) {
@@ -182,8 +184,28 @@ TEST_F(Saving, InputThatCannotBeReadToItsEndIsNeverReplaced) {
   keys("Enter");
   EXPECT_EQ(textSaveToOutput(), 1);
   EXPECT_EQ(read_file(dir + "/IN.TXT"), text) << "a text missing its rest never replaces the whole";
-  EXPECT_TRUE(exists(dir + "/out.$$$"));
-  EXPECT_TRUE(screen_row(0).find("Текст сохранен в out.$$$") != std::string::npos) << screen_row(0);
+  EXPECT_TRUE(exists(dir + "/TEXT0001.SAV"));
+  EXPECT_TRUE(screen_row(0).find("Текст сохранен в TEXT0001.SAV ") != std::string::npos) << screen_row(0);
+}
+
+// A kept text is never the next session's "out.$$$": a second failed save
+// keeps its text under the next free name, and a good save leaves both.
+TEST_F(Saving, KeptTextsSurviveLaterSessions) {
+  ASSERT_EQ(mkdir((dir + "/OUT.TXT").c_str(), 0755), 0);
+  const char* const texts[] = {"first\r\n\x1A", "second\r\n\x1A"};
+  for (const char* text : texts) {
+    open("IN.TXT", "OUT.TXT", text);
+    keys("Enter");
+    EXPECT_EQ(textSaveToOutput(), 1);
+    textCleanup();
+  }
+  EXPECT_TRUE(screen_row(0).find("Текст сохранен в TEXT0002.SAV ") != std::string::npos) << screen_row(0);
+  ASSERT_EQ(rmdir((dir + "/OUT.TXT").c_str()), 0);
+  open("IN.TXT", "OUT.TXT", "third\r\n\x1A");
+  EXPECT_EQ(textSaveToOutput(), 0);
+  EXPECT_EQ(read_file(dir + "/OUT.TXT"), "third\r\n\x1A");
+  EXPECT_EQ(read_file(dir + "/TEXT0001.SAV"), "first\r\n\x1A");
+  EXPECT_EQ(read_file(dir + "/TEXT0002.SAV"), "second\r\n\x1A");
 }
 
 TEST_F(Saving, SecondEditorInTheSameDirectoryIsRefused) {
