@@ -109,8 +109,9 @@ void scanName(Out& o, uint8_t scan) {
 }
 }  // namespace
 
-uint16_t read_table_key() {
-  uint16_t key = kbd_get();
+uint16_t read_table_key() { return table_key(kbd_get()); }
+
+uint16_t table_key(uint16_t key) {
   uint8_t scan = static_cast<uint8_t>(key >> 8), ch = static_cast<uint8_t>(key);
   // The keypad's * - + must differ from the main keyboard's.
   if (scan == scanPadStar || scan == scanPadMinus || scan == scanPadPlus) return static_cast<uint16_t>(scan << 8);

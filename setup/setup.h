@@ -33,6 +33,8 @@ void set_role_value(int role, uint8_t value);
 // A key as a table index: a character 1–255 for charKeyTable, or a scan code
 // × 256 for extKeyTable (keypad * - + always by their scan codes).
 uint16_t read_table_key();
+// The same index of a key code already read.
+uint16_t table_key(uint16_t key);
 // "<name>" of such a key in attr_bright, cell by cell; the column after it.
 int show_key_name(uint16_t key, int row, int col);
 // The name's bytes (without the brackets), for show_key_name; its length.
@@ -46,3 +48,20 @@ int koi7_visible_length(const char* koi7);
 int colours();
 int printable_characters();
 int editor_commands();
+int printer_section();
+int document_parameters();
+// The first of F5's checks that the fourteen words of docParams fail: its
+// message, and in *field the form's field to go back to; nullptr when all hold.
+const char* document_check(const uint8_t* words, int* field);
+int print_parameters();
+int disk_placement();
+int other_settings();
+
+// The printer dialogue's two readers, with the interrupt and terminator keys
+// it chose (full key codes).
+struct PrinterSequence;
+// A command typed at the end of the prompt (column 2 of the row): 0, or −1
+// for the interrupt key.
+int ask_sequence(const char* prompt, int row, PrinterSequence* out);
+// 1 for "Да", 0 for "Нет", or the interrupt key; other keys ring the bell.
+int ask_yes_no_or_interrupt();

@@ -13,8 +13,8 @@
 
 Setup setup;
 
-SetupSection setupSections[8] = {colours, printable_characters, editor_commands, nullptr,
-                                 nullptr, nullptr,             nullptr,         nullptr};
+SetupSection setupSections[8] = {colours,          printable_characters, editor_commands, printer_section,
+                                 document_parameters, print_parameters, disk_placement, other_settings};
 
 namespace {
 constexpr int fileBufferSize = 32000;
