@@ -242,12 +242,13 @@ int printTextLine(const char* text, int len) {
 
 int processDocumentLine(char* line, int len, int capacity) {
   if (len > 0 && line[0] == '.') return executeFormatLine(line, len);
+  int r;
+  // A substituted value's own bytes 255 and 22 print as every other text's.
+  if (printHooks.substituteFields && (r = printHooks.substituteFields(line, &len, capacity)) != 0) return r;
   for (char* p = line; (p = static_cast<char*>(std::memchr(p, 255, static_cast<size_t>(line + len - p)))) != nullptr;)
     *p++ = ' ';
   for (char* p = line; (p = static_cast<char*>(std::memchr(p, 22, static_cast<size_t>(line + len - p)))) != nullptr;)
     *p++ = '-';
-  int r;
-  if (printHooks.substituteFields && (r = printHooks.substituteFields(line, &len, capacity)) != 0) return r;
   if (printHooks.applyHeading && (r = printHooks.applyHeading(line, &len, capacity)) != 0) return r;
   // The left-margin shift; a margin below 1 shifts nothing.
   int shift = len > 0 && layout.leftMargin > 1 ? layout.leftMargin - 1 : 0;

@@ -3,10 +3,12 @@
 #include "print/page_engine.h"
 #include "print/print_config.h"
 #include "print/print_output.h"
+#include "print/print_parts.h"
 #include "print/description_load.h"
 #include "print/run_control.h"
 
 void printEngineStart() {
+  installPrintParts();
   printerDefaults();
   printJobDefaults();
   layout.runningAttrs = layout.runningWidths = 0;

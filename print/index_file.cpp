@@ -1,0 +1,215 @@
+// The index: a search tree of terms in "INDEX.$$$", updated in place in
+// fixed-size blocks (one walk per term), printed in order with its pages.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "print/contents_index.h"
+#include "print/page_engine.h"
+#include "print/print_config.h"
+#include "print/print_layout.h"
+#include "print/run_control.h"
+#include "print/work_file.h"
+
+const char* const indexFileName = "INDEX.$$$";
+
+namespace {
+
+enum : int {
+  blockSize = indexBlockSize,
+  termSize = indexTermSize,
+  slotsPerBlock = indexSlotsPerBlock,
+  lineMax = 255,
+};
+using TermNode = IndexTermNode;
+using PageBlock = IndexPageBlock;
+
+PrintWorkFile file = {-1, -1};
+uint32_t blocks = 0;  // blocks in the file
+bool empty = true;
+
+long at(uint32_t block) { return static_cast<long>(block) * blockSize; }
+
+int fault() {
+  printMessage(MESSAGE_WORK_FILE);
+  return -1;
+}
+
+void padTerm(const char* term, char* out) {
+  size_t n = std::strlen(term);
+  if (n > termSize) n = termSize;
+  std::memset(out, ' ', termSize);
+  std::memcpy(out, term, n);
+}
+
+// A node and its first page block, appended.
+int appendNode(const char* term, int page, uint32_t* block) {
+  struct {
+    TermNode node;
+    PageBlock pages;
+  } record;
+  std::memset(&record, 0, sizeof record);
+  std::memcpy(record.node.term, term, termSize);
+  record.node.firstPages = record.node.lastPages = blocks + 2;
+  record.pages.pages[0] = static_cast<int16_t>(page);
+  record.pages.count = 1;
+  if (workFileWrite(file, at(blocks), &record, sizeof record) != 0) return -1;
+  *block = blocks;
+  blocks += 3;
+  return 0;
+}
+
+int addPage(uint32_t nodeBlock, const TermNode& node, int page) {
+  PageBlock b;
+  if (workFileRead(file, at(node.lastPages), &b, sizeof b) != 0) return -1;
+  if (b.count > slotsPerBlock) return -1;
+  if (b.count > 0 && b.pages[b.count - 1] == page) return 0;
+  if (b.count < slotsPerBlock) {
+    b.pages[b.count++] = static_cast<int16_t>(page);
+    return workFileWrite(file, at(node.lastPages), &b, sizeof b);
+  }
+  PageBlock fresh;
+  std::memset(&fresh, 0, sizeof fresh);
+  fresh.pages[0] = static_cast<int16_t>(page);
+  fresh.count = 1;
+  uint32_t block = blocks;
+  if (workFileWrite(file, at(block), &fresh, sizeof fresh) != 0) return -1;
+  ++blocks;
+  b.next = block;
+  if (workFileWrite(file, at(node.lastPages), &b, sizeof b) != 0) return -1;
+  uint32_t last = block;
+  return workFileWrite(file, at(nodeBlock) + static_cast<long>(offsetof(TermNode, lastPages)), &last, 4);
+}
+
+int fileTerm(const char* term, int page) {
+  char key[termSize];
+  padTerm(term, key);
+  uint32_t block;
+  if (empty) {
+    if (appendNode(key, page, &block) != 0) return -1;
+    empty = false;
+    return 0;
+  }
+  uint32_t current = 0;
+  for (;;) {
+    TermNode node;
+    if (workFileRead(file, at(current), &node, sizeof node) != 0) return -1;
+    int c = std::memcmp(key, node.term, termSize);
+    if (c == 0) return addPage(current, node, page);
+    uint32_t link = c < 0 ? node.less : node.greater;
+    if (link != 0) {
+      if (link >= blocks) return -1;
+      current = link;
+      continue;
+    }
+    if (appendNode(key, page, &block) != 0) return -1;
+    long field = static_cast<long>(c < 0 ? offsetof(TermNode, less) : offsetof(TermNode, greater));
+    return workFileWrite(file, at(current) + field, &block, 4);
+  }
+}
+
+// ---- Printing ----------------------------------------------------------------------
+
+char line[lineMax + 16];
+
+int printTerm(const TermNode& node, int* previousFirst) {
+  int r;
+  uint8_t first = static_cast<uint8_t>(node.term[0]);
+  if (*previousFirst != first) {
+    *previousFirst = first;
+    // no blank line at the top of a page
+    bool pageTop = layout.pagePosition == -1 ||
+                   layout.pagePosition <= static_cast<long long>(layout.fieldInterval) * layout.topLines;
+    if (!pageTop && (r = printTextLine("", 0)) != 0) return r;
+  }
+  int len = termSize;
+  while (len > 0 && node.term[len - 1] == ' ') --len;
+  std::memcpy(line, node.term, static_cast<size_t>(len));
+  long long limit = static_cast<long long>(layout.rightMargin) - layout.leftMargin - 5;
+  if (limit > lineMax - 8) limit = lineMax - 8;
+  int indent = layout.redLine < 0 ? 0 : layout.redLine > lineMax - 16 ? lineMax - 16 : layout.redLine;
+  uint32_t block = node.firstPages;
+  for (uint32_t guard = 0; block != 0; ++guard) {
+    if (guard > blocks) return fault();  // a chain that loops
+    if ((r = pollRunControl()) != 0) return r;
+    PageBlock b;
+    if (workFileRead(file, at(block), &b, sizeof b) != 0 || b.count > slotsPerBlock) return fault();
+    for (int i = 0; i < b.count; ++i) {
+      line[len++] = ',';
+      if (len > limit) {
+        if ((r = printTextLine(line, len)) != 0) return r;
+        std::memset(line, ' ', static_cast<size_t>(indent));
+        len = indent;
+      }
+      len += std::snprintf(line + len, 16, " %d", b.pages[i]);
+    }
+    block = b.next;
+    if (block >= blocks) return fault();
+  }
+  return printTextLine(line, len);
+}
+
+// In order, smaller terms first, with a stack of its own: a tree of terms
+// marked in alphabetical order is as deep as it is long.
+int printIndex() {
+  if (empty) return 0;
+  std::vector<uint32_t> stack;
+  int previousFirst = -1;
+  uint32_t current = 0;
+  bool have = true;
+  TermNode node;
+  uint32_t printed = 0;
+  while (have || !stack.empty()) {
+    if (printed > blocks) return fault();  // links that loop
+    while (have) {
+      if (stack.size() > blocks) return fault();
+      stack.push_back(current);
+      if (workFileRead(file, at(current), &node, sizeof node) != 0) return fault();
+      have = node.less != 0;
+      current = node.less;
+      if (have && current >= blocks) return fault();
+    }
+    current = stack.back();
+    stack.pop_back();
+    if (workFileRead(file, at(current), &node, sizeof node) != 0) return fault();
+    if (int r = printTerm(node, &previousFirst); r != 0) return r;
+    ++printed;
+    have = node.greater != 0;
+    current = node.greater;
+    if (have && current >= blocks) return fault();
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool indexFileOpen() { return workFileOpen(file); }
+
+int addIndexTerm(const char* term, int page) {
+  if (run.measuring || !workFileOpen(file)) return 0;
+  if (fileTerm(term, page) != 0) return fault();
+  return 0;
+}
+
+int indexStartCopy() {
+  indexAbortCopy();
+  if (!printJob.index) return 0;
+  if (workFileCreate(&file, indexFileName) != 0) return fault();
+  blocks = 0;
+  empty = true;
+  return 0;
+}
+
+void indexAbortCopy() { workFileDelete(&file); }
+
+int indexEndCopy() {
+  int r = workFileOpen(file) ? printIndex() : 0;
+  indexAbortCopy();
+  return r;
+}
+
+void indexAdoptBlocks(uint32_t count) {
+  blocks = count;
+  empty = count == 0;
+}

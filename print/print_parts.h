@@ -1,0 +1,4 @@
+// Joins headings, contents, index and the address-array merge to the engine.
+#pragma once
+
+void installPrintParts();
