@@ -8,7 +8,6 @@
 #include "edit/editor.h"
 #include "edit/text_moves.h"
 #include "edit/text_window.h"
-#include "edit/work_files.h"
 #include "lib/dos.h"
 #include "lib/dos_durable.h"
 #include "lib/text.h"
@@ -95,7 +94,7 @@ void writeBlockToFile() {
   char name[16];
   if (!askFileName("Имя выходного файла:"_t, name)) return;
   // A swap file holds part of the text: writing there would destroy it.
-  if (isWorkFileName(name)) {
+  if (refusedFileName(name)) {
     blockMessage(writeError);
     redrawAfterBlock();
     return;
@@ -129,7 +128,7 @@ void readFileIntoText() {
   char name[16];
   if (!askFileName("Имя Входного файла:"_t, name)) return;
   // A swap file read into the text would grow as it is read.
-  int handle = isWorkFileName(name) ? -1 : dos_open(name, DOS_READ);
+  int handle = refusedFileName(name) ? -1 : dos_open(name, DOS_READ);
   if (handle < 0) {
     blockMessage(noSuchFile);
     redrawAfterBlock();

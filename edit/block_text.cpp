@@ -8,6 +8,7 @@
 #include "edit/display.h"
 #include "edit/editor.h"
 #include "edit/text_moves.h"
+#include "edit/work_files.h"
 #include "lib/chars.h"
 #include "lib/dos.h"
 #include "lib/dos_durable.h"
@@ -45,6 +46,8 @@ void blockMessage(const char* text) {
   readKey();
   showStatus(1, 15);
 }
+
+bool refusedFileName(const char* name) { return isWorkFileName(name) || sameFileName(name, stageName); }
 
 // ---------------------------------------------------------------- the stage
 

@@ -65,6 +65,14 @@ int searchInLine(const char* line, int length, int from, const char* pattern, in
   return -1;
 }
 
+void placeBlinkingCursor(int questionCol) {
+  // Three ticks on each side: the match blinks three times a second.
+  if (bios_ticks() / 3 % 2 == 0)
+    placeTextCursor();
+  else
+    setCursor(0, questionCol);
+}
+
 namespace {
 // The cursor on offset p of the current line, `moved` lines below the old
 // cursor row: only the cursor moves while that is on the screen.
@@ -123,17 +131,13 @@ bool searchDialogue() {
 
 enum Answer { answerReplace, answerSkip, answerStop };
 
-// "Заменить ?" with the match blinking while no key is pressed.
+// "Заменить ?" with the match blinking while no key is pressed; each poll
+// waits about a tick, so the wait never spins.
 Answer askReplace() {
   clearRow(0, 0);
   int col = showText("Заменить ? < Д/Н : Д >:"_t, 0, 0, editor.attrStatus);
   placeTextCursor();
-  while (!kbd_poll()) {
-    if (bios_ticks() / 3 % 2 == 0)
-      placeTextCursor();
-    else
-      setCursor(0, col);
-  }
+  while (!kbd_poll()) placeBlinkingCursor(col);
   uint16_t key = readKey();
   showStatus(1, 15);
   placeTextCursor();

@@ -12,3 +12,7 @@ enum : int {
 
 // The first match at or after `from` in line[0, length), or -1.
 int searchInLine(const char* line, int length, int from, const char* pattern, int modes);
+
+// The cursor while "Заменить ?" waits, by the tick counter: on the match, or
+// at questionCol of row 0, so that the match blinks.
+void placeBlinkingCursor(int questionCol);

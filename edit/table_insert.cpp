@@ -10,7 +10,6 @@
 #include "edit/document.h"
 #include "edit/editor.h"
 #include "edit/text_window.h"
-#include "edit/work_files.h"
 #include "lib/dos.h"
 #include "lib/text.h"
 
@@ -31,7 +30,7 @@ struct TableLine {
   char text[imageWidth];
   int width;
   long column;  // columns of the table line seen so far
-  bool any;     // a byte of this table line was read
+  bool any;     // a column of this table line was read
 };
 
 void startLine(TableLine& t, int width) {
@@ -39,6 +38,13 @@ void startLine(TableLine& t, int width) {
   t.width = width;
   t.column = 0;
   t.any = false;
+}
+
+// Blanks after the last character taken carry nothing.
+void putLine(const TableLine& t) {
+  int n = t.width;
+  while (n > 0 && t.text[n - 1] == ' ') --n;
+  insertLineBytes(t.text, n);
 }
 
 void takeColumn(TableLine& t, const TableColumns& c, uint8_t byte) {
@@ -65,17 +71,18 @@ long insertTableLines(int handle, const TableColumns& columns, int width) {
       ended = c == 0x1A;
       if (ended) break;
       if (c == '\n') {
-        insertLineBytes(t.text, t.width);
+        putLine(t);
         ++lines;
         startLine(t, width);
         continue;
       }
+      if (c < 0x20) continue;
       t.any = true;
-      if (c >= 0x20) takeColumn(t, columns, c);
+      takeColumn(t, columns, c);
     }
   }
   if (t.any) {
-    insertLineBytes(t.text, t.width);
+    putLine(t);
     ++lines;
   }
   return lines;
@@ -137,7 +144,7 @@ void insertTable() {
     return;
   }
   if (!std::strchr(name, '.')) std::strcat(name, ".PRN");
-  int handle = isWorkFileName(name) ? -1 : dos_open(name, DOS_READ);
+  int handle = refusedFileName(name) ? -1 : dos_open(name, DOS_READ);
   if (handle < 0) {
     blockMessage("Нет такого файла! Нажмите клавишу>"_t);
     redrawAfterBlock();

@@ -3,19 +3,24 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "edit/block_commands.h"
 #include "lib/dos.h"
 #include "lib/platform.h"
 #include "tests/edit/edit_session.h"
 
 namespace {
+// The names in a directory, sorted, each followed by a blank.
 std::string entries(const std::string& dir) {
-  std::string names;
+  std::set<std::string> found;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' || std::string(e->d_name).size() > 2) names += std::string(e->d_name) + " ";
+      if (e->d_name[0] != '.' || std::string(e->d_name).size() > 2) found.insert(e->d_name);
     closedir(d);
   }
+  std::string names;
+  for (const std::string& n : found) names += n + " ";
   return names;
 }
 }  // namespace
@@ -72,17 +77,22 @@ TEST(BlockFiles, FailuresKeepTheOldFile) {
 }
 
 TEST(BlockFiles, WorkFileNamesAreRefusedInEveryQuestion) {
-  const char* names[] = {"DOWN.$$$", "down.$$$", "UP.$$$", "OUT.$$$", "out.$$$"};
+  const char* names[] = {"DOWN.$$$", "down.$$$", "UP.$$$", "OUT.$$$", "out.$$$", "BLOCK.$$$", "block.$$$"};
   for (const char* name : names) {
     for (const char* command : {"Shift+F6", "Shift+F5"}) {
       EditSession s;
       s.put("A.TXT", "AB\r\nCD\x1a");
       s.put("DOWN.$$$", "x");
+      // A stage file that exists is not read either.
+      if (std::string(command) == "Shift+F5") s.put("BLOCK.$$$", "stage\r\n");
       // The message takes the "z": it is not typed.
       std::string script = std::string("Shift+F1 Down Shift+F2 ") + command + " \"" + name + "\" Enter \"z\" F2 \"С\"";
       ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, script), 0);
       EXPECT_EQ(s.get("A.TXT"), "AB\r\nCD\r\n\x1a") << name << " " << command;
       EXPECT_EQ(s.get("DOWN.$$$"), "x") << name << " " << command;
+      // Nothing was written under the name.
+      EXPECT_EQ(entries(s.dir), std::string(command) == "Shift+F5" ? "A.TXT BLOCK.$$$ DOWN.$$$ " : "A.TXT DOWN.$$$ ")
+          << name << " " << command;
     }
   }
 }

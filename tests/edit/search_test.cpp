@@ -1,7 +1,9 @@
 // Search and replace: matching with '#', whole words, capitals, replacing
 // with and without questions, the end of the text.
 #include "edit/search.h"
+#include "lib/clock.h"
 #include "lib/platform.h"
+#include "lib/screen.h"
 #include "tests/edit/edit_session.h"
 
 TEST(Search, MatchingInALine) {
@@ -67,4 +69,34 @@ TEST(Search, AReplacementPastTheLastColumnIsRefused) {
   ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"}, "F9 \"дом\" Enter \"ЗФ\" Enter \"дверьдверь\" Enter F2 \"С\""), 0);
   EXPECT_EQ(s.get("A.TXT"), cp866(line) + "\r\n\x1a");
   EXPECT_EQ(bell_count, 1);
+}
+
+TEST(Search, TheMatchBlinksWhileTheQuestionWaits) {
+  EditSession s;
+  s.put("A.TXT", cp866("ааа дом\r\n") + "\x1a");
+  ASSERT_EQ(openEditor({"A.TXT", "A.TXT", "0"}), 0);
+  editor.cursorCol = 5;
+  placeTextCursor();
+  const int matchRow = screen.cursor_row, matchCol = screen.cursor_col;
+  fake_clock_start(0);
+  std::string phases;  // M on the match, Q at the end of the question
+  for (int t = 0; t < 24; ++t) {
+    placeBlinkingCursor(30);
+    bool onMatch = screen.cursor_row == matchRow && screen.cursor_col == matchCol;
+    bool onQuestion = screen.cursor_row == 0 && screen.cursor_col == 30;
+    phases += onMatch ? 'M' : onQuestion ? 'Q' : '?';
+    fake_clock_advance(1);
+  }
+  // A few times a second, not at every poll.
+  EXPECT_EQ(phases, "MMMQQQMMMQQQMMMQQQMMMQQQ");
+
+  // The question waits as the clock runs, and the late answer still replaces.
+  uint32_t start = bios_ticks();
+  keys("F9 \"дом\" Enter \"ЗВ\" Enter \"x\" Enter");
+  keys_at(start + 40, "\"Д\"");
+  runCommands("");
+  EXPECT_GE(bios_ticks(), start + 40);
+  runKeys("F2 \"С\"");
+  editorFinish();
+  EXPECT_EQ(s.get("A.TXT"), cp866("ааа x\r\n") + "\x1a");
 }
