@@ -74,7 +74,8 @@ int dos_get_cwd(int drive, char* buffer64);
 int dos_chdir(const char* path);
 
 // Find first/next: sorted, 8.3 names only, DOS attribute matching, volume labels.
-// Names come as the host has them; masks match them whatever their case, the
+// Names come in upper case, as DOS has them; of host names that differ only
+// in case only the one a DOS name opens is given; masks match them whatever their case, the
 // name part and the extension separately, '?' also matching a blank place.
 // The host knows no hidden or system files: a host name with a leading dot is
 // no DOS name at all. Directories only with DOS_ATTR_DIRECTORY ("." and ".."

@@ -1,4 +1,5 @@
-// Find first/next over host directories: DOS masks, attributes, 8.3 names.
+// Find first/next over host directories: DOS masks, attributes, 8.3 names
+// given in upper case, as DOS has them and as the DOS layer opens them.
 #include "lib/dos.h"
 #include "lib/dos_paths.h"
 
@@ -7,12 +8,13 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <utility>
 
 namespace {
 
 struct Entry {
-  std::string key;   // upper-case name, the sort order
-  std::string name;
+  std::string key;   // the DOS name (upper case): what find gives, the sort order
+  std::string name;  // the host entry
   uint8_t attr;
   uint16_t time, date;
   uint32_t size;
@@ -100,9 +102,8 @@ bool attr_fits(uint8_t entry, uint8_t search) {
   return (special & ~search) == 0;
 }
 
-bool before(const Entry& a, const Entry& b) {
-  return a.key != b.key ? a.key < b.key : a.name < b.name;
-}
+// Keys are unique in a listing: of host names that differ only in case one is listed.
+bool before(const Entry& a, const Entry& b) { return a.key < b.key; }
 
 // Reads and sorts a directory's matching entries into the listing.
 void build(int drive, const std::string& dir, const char* mask, uint8_t attr, const struct stat& dst, bool at_root) {
@@ -128,10 +129,21 @@ void build(int drive, const std::string& dir, const char* mask, uint8_t attr, co
 
   DIR* d = opendir(dir.c_str());
   if (!d) return;
+  std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
   while (dirent* de = readdir(d)) {
     std::string name = de->d_name;
     bool dots = name == "." || name == "..";
     if (dots ? at_root : !dos_is_83(name)) continue;
+    if (matches(mask, name)) names.emplace_back(upper(name), name);
+  }
+  closedir(d);
+  // Host names that differ only in case share one DOS name, which opens the
+  // first of them in byte order (the upper-case one when it exists): only
+  // that one is listed, so every name given opens the file it was given for.
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              names.end());
+  for (const auto& [key, name] : names) {
     std::string path = dir == "/" ? "/" + name : dir + "/" + name;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) continue;
@@ -142,17 +154,14 @@ void build(int drive, const std::string& dir, const char* mask, uint8_t attr, co
     }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
     Entry e = entry_of(name, st);
-    if (attr_fits(e.attr, attr) && matches(mask, name)) listing.entries.push_back(e);
+    if (attr_fits(e.attr, attr)) listing.entries.push_back(e);
   }
-  closedir(d);
-  std::sort(listing.entries.begin(), listing.entries.end(), before);
 }
 
 // Gives the first entry after the find's last name.
 int give_next(DosFind* find) {
   Entry probe;
-  probe.name = find->resume;
-  probe.key = upper(probe.name);
+  probe.key = upper(find->resume);
   auto it = find->next_index == 0
                 ? listing.entries.begin()
                 : std::upper_bound(listing.entries.begin(), listing.entries.end(), probe, before);
@@ -167,8 +176,8 @@ int give_next(DosFind* find) {
     find->time = it->time;
     find->date = it->date;
     find->size = it->size;
-    snprintf(find->name, sizeof find->name, "%s", it->name.c_str());
-    snprintf(find->resume, sizeof find->resume, "%s", it->name.c_str());
+    snprintf(find->name, sizeof find->name, "%s", it->key.c_str());
+    snprintf(find->resume, sizeof find->resume, "%s", it->key.c_str());
     ++find->next_index;
     return 0;
   }

@@ -53,7 +53,10 @@ bool dos_part_ok(const std::string& part, bool wildcards) {
 }
 
 bool dos_is_83(const std::string& name) {
-  if (!dos_part_ok(name, false) || name.find(' ') != std::string::npos) return false;
+  if (!dos_part_ok(name, false)) return false;
+  // A host name in UTF-8 has no CP866 form a user could type; blanks and DEL no DOS name holds.
+  for (unsigned char c : name)
+    if (c <= 0x20 || c >= 0x7F) return false;
   size_t dot = name.find('.');
   if (dot == std::string::npos) return name.size() <= 8;
   if (name.find('.', dot + 1) != std::string::npos) return false;

@@ -1,6 +1,7 @@
 // Find first/next: DOS masks, attributes, sorting, 8.3 names, volume labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -47,28 +48,76 @@ std::string list(const char* mask, uint8_t attr) {
 
 TEST_F(DosFindTest, MatchesMasksAsDosDoesInNameOrder) {
   struct Case { const char* mask; uint8_t attr; const char* names; } cases[] = {
-      {"*.*", 0x20, "A.DOC A.TXT A1.DOC AB.TXT b.doc LINKED.TXT README RO.TXT"},
-      {"????????.???", 0x00, "A.DOC A.TXT A1.DOC AB.TXT b.doc LINKED.TXT README RO.TXT"},
+      {"*.*", 0x20, "A.DOC A.TXT A1.DOC AB.TXT B.DOC LINKED.TXT README RO.TXT"},
+      {"????????.???", 0x00, "A.DOC A.TXT A1.DOC AB.TXT B.DOC LINKED.TXT README RO.TXT"},
       {"*.TXT", 0x20, "A.TXT AB.TXT LINKED.TXT RO.TXT"},
       {"a*.t*", 0x20, "A.TXT AB.TXT"},
       {"A?.DOC", 0x20, "A.DOC A1.DOC"},              // '?' also matches a blank place
       {"*", 0x20, "README"},                          // no extension
       {"*.", 0x20, "README"},
-      {"B.DOC", 0x20, "b.doc"},                       // without wildcards, whatever the case
+      {"b.DoC", 0x20, "B.DOC"},                       // without wildcards, whatever the case
       {"README.*", 0x20, "README"},
       {"A*B.TXT", 0x20, "A.TXT AB.TXT"},              // a '*' ends the name part
       {"ABCDEFGHIJ.TXT", 0x20, ""},
-      {"*.*", 0x30, "A.DOC A.TXT A1.DOC AB.TXT b.doc LINKED.TXT README RO.TXT SUB"},  // no "." at the root
+      {"*.*", 0x30, "A.DOC A.TXT A1.DOC AB.TXT B.DOC LINKED.TXT README RO.TXT SUB"},  // no "." at the root
       {"SUB", 0x20, ""},                              // a directory only when asked for
       {"SUB", 0x30, "SUB"},
       {"SUB\\*.*", 0x20, "IN.TXT"},
-      {"sub\\*.*", 0x10, ". .. deeper IN.TXT"},      // files always match
+      {"sub\\*.*", 0x10, ". .. DEEPER IN.TXT"},      // files always match
       {"C:\\SUB\\DEEPER\\*.*", 0x16, ". .."},
       {"E:*.*", 0x20, "OUT.TXT"},
       {"Q.Q", 0x20, ""},
       {"D:*.*", 0x20, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(list(c.mask, c.attr), c.names) << c.mask << " " << int(c.attr);
+}
+
+// Host names as find gives them: upper case, or not at all when no DOS name
+// reaches the file. Every name given opens the file it was listed for.
+TEST_F(DosFindTest, GivesHostNamesAsTheLayerResolvesThem) {
+  // dos: the name the file is listed under ("" hidden); own: what a find for
+  // the host's own spelling gives.
+  struct Case { const char* host; const char* dos; const char* own; } cases[] = {
+      {"lower.txt", "LOWER.TXT", "LOWER.TXT"},
+      {"Mixed.Txt", "MIXED.TXT", "MIXED.TXT"},
+      {"UPPER.TXT", "UPPER.TXT", "UPPER.TXT"},
+      {"noext", "NOEXT", "NOEXT"},
+      {"ab$_~!.x-", "AB$_~!.X-", "AB$_~!.X-"},
+      {"longername.txt", "", ""},  // more than 8 places
+      {"a.text", "", ""},          // more than 3
+      {"ФЮЪ.TXT", "", ""},         // UTF-8 Cyrillic: no CP866 name to type
+      {"пис.txt", "", ""},
+      {".profile", "", ""},
+      {"a b.txt", "", ""},
+      {"trail.", "", ""},
+      {"two.dots.x", "", ""},
+      {"del\x7f.txt", "", ""},
+      {"TWIN.TXT", "TWIN.TXT", "TWIN.TXT"},  // the exact upper-case name wins ...
+      {"twin.txt", "", "TWIN.TXT"},          // ... and its lower-case twin is out of reach
+      {"Pair.txt", "PAIR.TXT", "PAIR.TXT"},  // without one, the first in byte order
+      {"pair.txt", "", "PAIR.TXT"},
+  };
+  std::vector<std::string> listed;
+  for (const Case& c : cases) {
+    put(std::string("d/") + c.host, c.host);
+    if (*c.dos) listed.push_back(c.dos);
+  }
+  std::sort(listed.begin(), listed.end());
+  std::string expected;
+  for (const std::string& n : listed) expected += (expected.empty() ? "" : " ") + n;
+  EXPECT_EQ(list("D:*.*", 0x20), expected);
+  EXPECT_EQ(list("D:????????.???", 0x00), expected);
+
+  for (const Case& c : cases) {
+    EXPECT_EQ(list((std::string("D:") + c.host).c_str(), 0x20), c.own) << c.host;
+    if (!*c.dos) continue;
+    int h = dos_open((std::string("D:") + c.dos).c_str(), DOS_READ);
+    ASSERT_GE(h, 0) << c.dos;
+    char buf[64] = {};
+    EXPECT_GT(dos_read(h, buf, sizeof buf - 1), 0);
+    dos_close(h);
+    EXPECT_STREQ(buf, c.host) << c.dos;
+  }
 }
 
 TEST_F(DosFindTest, ReportsEntriesAndFailures) {

@@ -51,7 +51,7 @@ TEST_F(ShellDosTest, CopyCases) {
        [](ShellDosTest& t) { ASSERT_EQ(link(t.host("E/a.txt").c_str(), t.host("E/c.txt").c_str()), 0); },
        {{"E/a.txt", "aaa"}, {"E/c.txt", "aaa"}}, "Ошибка при копировании. Нажмите любую клавишу."},
       {"a mask onto one file", "*.TXT", "ALL.DAT", nullptr, {{"E/ALL.DAT", "bbb"}}, ""},
-      {"a directory to a bare drive", "SUB", "C:", nullptr, {{"x1.txt", "x1"}, {"x2.dat", "x2"}}, ""},
+      {"a directory to a bare drive", "SUB", "C:", nullptr, {{"X1.TXT", "x1"}, {"X2.DAT", "x2"}}, ""},
       {"to the current directory", "SUB\\X1.TXT", "", nullptr, {{"E/X1.TXT", "x1"}}, ""},
       {"nothing to copy", "NONE.TXT", "SUB", nullptr, {{"E/SUB/NONE.TXT", ""}}, "Нет файла"},
       {"a full disk", "A.TXT", "SUB", [](ShellDosTest&) { dos_fail_writes_on_drive(4); }, {{"E/SUB/A.TXT", ""}},
@@ -91,7 +91,7 @@ TEST_F(ShellDosTest, CopyShowsEachSourceAndOnlyEnterEndsANameWhileTheFunctionsRu
   later("F1 F1 Up Down F10 \"SUB\" Enter \"C:\" Enter F10");
   dos_functions();
   EXPECT_EQ(bell_count, 4);
-  EXPECT_EQ(read_file(host("x2.dat")), "x2");
+  EXPECT_EQ(read_file(host("X2.DAT")), "x2");
   // Back in the main menu, the form is drawn again with the terminators restored.
   EXPECT_EQ(screen_span(24, 60, 8), "F10Выход");
   EXPECT_EQ(screen_span(8, 6, 13), "Входной файл:");
@@ -139,8 +139,10 @@ TEST_F(ShellDosTest, RenamedFormDirectoriesGiveWayToTheirDrivesRoot) {
 
 TEST_F(ShellDosTest, DeletingADirectoryNameDeletesItsFilesOnly) {
   mkdir(host("E/SUB/INNER").c_str(), 0755);
+  write_file(host("E/SUB/long name.txt"), "kept");  // no DOS name: out of the functions' reach
   run("F8 F3 \"SUB\" Enter F3 \"NONE\" Enter F10 F10");
   struct stat st;
+  EXPECT_EQ(read_file(host("E/SUB/long name.txt")), "kept");
   EXPECT_NE(stat(host("E/SUB/x1.txt").c_str(), &st), 0);
   EXPECT_NE(stat(host("E/SUB/x2.dat").c_str(), &st), 0);
   EXPECT_EQ(stat(host("E/SUB/INNER").c_str(), &st), 0);
