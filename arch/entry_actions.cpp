@@ -54,7 +54,10 @@ void startChild(const CatEntry& e, const char* full, uint16_t key) {
     return;
   }
   char file[16], tail[64];
-  std::snprintf(file, sizeof file, "%s", std::strrchr(full, '\\') + 1);
+  // A name beginning with '-' would be read as "no input" or an option: the
+  // current directory in front makes it a name.
+  const char* name = std::strrchr(full, '\\') + 1;
+  std::snprintf(file, sizeof file, "%s%s", name[0] == '-' ? ".\\" : "", name);
   bool edit = key == KEY_F9;
   if (edit)
     std::snprintf(tail, sizeof tail, "%s %s 1", file, file);

@@ -39,14 +39,22 @@ TEST_F(ArchChildTest, EditAndPrintStartTheirChildInTheDocumentsDirectory) {
   write_file(host("E/DOCS/LETTER.DOC"), ".01\r\n.04Letter\r\n");
   EntryText e;
   e.label = "ARCHIV01", e.dir = "\\DOCS\\", e.name = "LETTER", e.docName = "Letter";
-  write_file(host("E/CAT"), catalogueOf({e}));
+  EntryText dash = e;
+  dash.name = "-NAME";
+  write_file(host("E/DOCS/-NAME.DOC"), ".01\r\n");
+  write_file(host("E/CAT"), catalogueOf({e, dash}));
   struct Case {
     const char* key;
     std::vector<std::string> args;
     size_t blockHex;
-  } cases[] = {{"F9", {"LETTER.DOC", "LETTER.DOC", "1"}, 811 * 2}, {"F10", {"LETTER.DOC", "-"}, 1044 * 2}};
+    int down;
+  } cases[] = {{"F9", {"LETTER.DOC", "LETTER.DOC", "1"}, 811 * 2, 0},
+               {"F10", {"LETTER.DOC", "-"}, 1044 * 2, 0},
+               // A name beginning with '-' reaches the child as a name, never as "no input".
+               {"F9", {".\\-NAME.DOC", ".\\-NAME.DOC", "1"}, 811 * 2, 1},
+               {"F10", {".\\-NAME.DOC", "-"}, 1044 * 2, 1}};
   for (const Case& k : cases) {
-    run(std::string("\"CAT\" Enter ") + k.key + " Esc");
+    run(std::string("\"CAT\" Enter ") + (k.down ? "Down " : "") + k.key + " Esc");
     std::string cwd, block;
     std::vector<std::string> args = seen(&cwd, &block);
     ASSERT_EQ(args.size(), k.args.size() + 2) << k.key;  // and the block's address

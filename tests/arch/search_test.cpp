@@ -98,3 +98,20 @@ TEST_F(ArchSearchTest, TextSearchIsExactAndSkipsMissingFilesWithABell) {
   EXPECT_EQ(names, std::vector<std::string>{"IVANOV"});
   EXPECT_EQ(bell_count - bells, 2);
 }
+
+TEST_F(ArchSearchTest, AShorterSecondResultIsShownFromPageOne) {
+  std::vector<EntryText> v;
+  for (int i = 0; i < 40; ++i) {
+    EntryText e;
+    e.name = "D" + std::to_string(i), e.docName = e.name, e.department = "001";
+    e.author = i % 15 == 0 ? "Хомов" : "Петров";
+    v.push_back(e);
+  }
+  write_file(host("E/CAT"), catalogueOf(v));
+  std::vector<std::string> names = found("F4 \"001\" Enter PgDn PgDn Down F2 \"Х*\" Enter");
+  EXPECT_EQ(names, (std::vector<std::string>{"D0", "D15", "D30"}));
+  EXPECT_NE(scrRow(0).find("Стр.N: 1"), std::string::npos) << scrRow(0);
+  EXPECT_EQ(scrAttr(3, 0), attr_hint);
+  EXPECT_EQ(scrAttr(3, 79), attr_hint);
+  EXPECT_NE(scrAttr(4, 0), attr_hint);
+}
