@@ -2,6 +2,7 @@
 #include "edit/block_files.h"
 
 #include "edit/block_text.h"
+#include "edit/work_files.h"
 #include "edit/commands.h"
 #include "edit/dialogue.h"
 #include "edit/display.h"
@@ -94,7 +95,7 @@ void writeBlockToFile() {
   char name[16];
   if (!askFileName("Имя выходного файла:"_t, name)) return;
   // A swap file holds part of the text: writing there would destroy it.
-  if (refusedFileName(name)) {
+  if (isWorkFileName(name)) {
     blockMessage(writeError);
     redrawAfterBlock();
     return;
@@ -128,7 +129,7 @@ void readFileIntoText() {
   char name[16];
   if (!askFileName("Имя Входного файла:"_t, name)) return;
   // A swap file read into the text would grow as it is read.
-  int handle = refusedFileName(name) ? -1 : dos_open(name, DOS_READ);
+  int handle = isWorkFileName(name) ? -1 : dos_open(name, DOS_READ);
   if (handle < 0) {
     blockMessage(noSuchFile);
     redrawAfterBlock();

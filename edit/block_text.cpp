@@ -16,7 +16,6 @@
 namespace {
 TextWindow& w = textWindow;
 
-constexpr const char* stageName = "block.$$$";
 
 char stageBuffer[stageMemory];
 
@@ -47,7 +46,6 @@ void blockMessage(const char* text) {
   showStatus(1, 15);
 }
 
-bool refusedFileName(const char* name) { return isWorkFileName(name) || sameFileName(name, stageName); }
 
 // ---------------------------------------------------------------- the stage
 
@@ -55,7 +53,7 @@ namespace {
 int stageWrite(void* context, const char* bytes, int n) {
   BlockStage* s = static_cast<BlockStage*>(context);
   if (s->handle < 0 && s->size + n > stageMemory) {
-    s->handle = dos_work_create(stageName, true, &s->work);
+    s->handle = dos_work_create(blockStageName, true, &s->work);
     if (s->handle < 0) return DOS_EWRITE;
     if (s->size > 0 && dos_write(s->handle, s->memory, static_cast<int>(s->size)) != s->size)
       return DOS_EWRITE;

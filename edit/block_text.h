@@ -18,10 +18,6 @@ bool cursorInsideBlock();
 void redrawAfterBlock();
 // A message on row 0 and a key awaited; the status line comes back.
 void blockMessage(const char* text);
-// A name the file questions refuse: one of the editor's work files, the
-// block stage's included (a file of that name is replaced by the next large
-// copy), whether it exists yet or not.
-bool refusedFileName(const char* name);
 
 // --- a block in transit ---
 

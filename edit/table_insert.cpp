@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "edit/block_text.h"
+#include "edit/work_files.h"
 #include "edit/dialogue.h"
 #include "edit/display.h"
 #include "edit/document.h"
@@ -144,7 +145,7 @@ void insertTable() {
     return;
   }
   if (!std::strchr(name, '.')) std::strcat(name, ".PRN");
-  int handle = refusedFileName(name) ? -1 : dos_open(name, DOS_READ);
+  int handle = isWorkFileName(name) ? -1 : dos_open(name, DOS_READ);
   if (handle < 0) {
     blockMessage("Нет такого файла! Нажмите клавишу>"_t);
     redrawAfterBlock();

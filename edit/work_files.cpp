@@ -64,7 +64,7 @@ bool sameFileName(const char* a, const char* b) {
 bool isWorkFileName(const char* name) {
   for (int slot = 0; slot < workSlotCount; ++slot)
     if (sameFileName(name, names[slot])) return true;
-  return false;
+  return sameFileName(name, blockStageName);
 }
 
 void workStartWriteback(int slot, long from, long length) { dos_work_start_writeback(entries[slot], from, length); }

@@ -7,6 +7,8 @@ enum : int { workDown = 0, workUp = 1, workOut = 2, workLockFile = 3, workSlotCo
 
 // DOS names of the slots: "down.$$$", "up.$$$", "out.$$$", "lock.$$$".
 const char* workName(int slot);
+// The block commands' staging file: their own private work file, not a slot.
+inline constexpr const char* blockStageName = "block.$$$";
 
 // Takes the lock of the work directory (so a crashed editor leaves none
 // behind). 0, -1 when a live editor holds it, -2 when it cannot be made.
@@ -27,7 +29,7 @@ void workDeleteFromSignal();
 // Whether two DOS names designate one file (same file, or the same full name
 // whatever the case of its letters).
 bool sameFileName(const char* a, const char* b);
-// Whether a DOS name designates one of the work files.
+// Whether a DOS name designates one of the work files or the block stage.
 bool isWorkFileName(const char* name);
 
 // Starts writing [from, from + length) of the slot's file to the disk and

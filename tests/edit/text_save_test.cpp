@@ -218,7 +218,7 @@ TEST_F(Saving, SecondEditorInTheSameDirectoryIsRefused) {
 }
 
 TEST_F(Saving, OutputNamesThatAreWorkFilesAreRefused) {
-  for (const char* name : {"out.$$$", "OUT.$$$", "down.$$$", ".\\UP.$$$", "C:\\LOCK.$$$"})
+  for (const char* name : {"out.$$$", "OUT.$$$", "down.$$$", ".\\UP.$$$", "C:\\LOCK.$$$", "Block.$$$"})
     EXPECT_EQ(textOutputNameOk(name), -1) << name;
   for (const char* name : {"OUT.TXT", "D:out.$$$", "X"}) EXPECT_EQ(textOutputNameOk(name), 0) << name;
 }
