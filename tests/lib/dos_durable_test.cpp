@@ -21,17 +21,6 @@
 
 namespace {
 
-std::string get(const std::string& rel) {
-  std::ifstream f(tree + "/" + rel, std::ios::binary);
-  if (!f) return "<none>";
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-bool there(const std::string& rel) {
-  struct stat st;
-  return lstat((tree + "/" + rel).c_str(), &st) == 0;
-}
 mode_t mode_of(const std::string& rel) {
   struct stat st;
   return stat((tree + "/" + rel).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;

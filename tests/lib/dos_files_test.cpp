@@ -18,17 +18,6 @@
 
 namespace {
 
-std::string get(const std::string& rel) {
-  std::ifstream f(tree + "/" + rel, std::ios::binary);
-  if (!f) return "<none>";
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-bool there(const std::string& rel) {
-  struct stat st;
-  return lstat((tree + "/" + rel).c_str(), &st) == 0;
-}
 int entries(const std::string& rel) {
   DIR* d = opendir((tree + "/" + rel).c_str());
   if (!d) return -1;

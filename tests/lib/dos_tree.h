@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,19 @@ inline std::string tree;
 inline void mk(const std::string& rel) { ASSERT_EQ(mkdir((tree + "/" + rel).c_str(), 0777), 0) << rel; }
 inline void put(const std::string& rel, const std::string& bytes = "x") {
   std::ofstream(tree + "/" + rel, std::ios::binary) << bytes;
+}
+// A file's bytes, "<none>" when it cannot be read.
+inline std::string get(const std::string& rel) {
+  std::ifstream f(tree + "/" + rel, std::ios::binary);
+  if (!f) return "<none>";
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+// Whether the entry is there (a link counts, whatever it points at).
+inline bool there(const std::string& rel) {
+  struct stat st;
+  return lstat((tree + "/" + rel).c_str(), &st) == 0;
 }
 // The drive map, the working directory (relative to the tree), and the layer started on them.
 inline void drives(const std::string& drive_map, const std::string& working_dir) {
