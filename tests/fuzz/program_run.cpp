@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "lib/term.h"
 #include "print/dialogue.h"
 #include "shell/config_block.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -73,21 +73,9 @@ uint16_t otherKey(uint8_t b) {
 }
 
 int runBehindTrap(int (*body)(int, char**), const char* program, const std::vector<std::string>& args) {
-  std::vector<std::string> all = {program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // The exit routine jumps here instead of ending the process.
-  static std::jmp_buf trap;
-  platform_exit_trap = &trap;
-  if (setjmp(trap)) {
-    platform_exit_trap = nullptr;
-    return platform_exit_code;
-  }
-  int code = body(static_cast<int>(all.size()), argv.data());
-  platform_exit_trap = nullptr;
-  return code;
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  return run_behind_exit_trap(body, words);
 }
 
 // A program stopped for asking keys for ever (or any other abort) shows where
@@ -132,15 +120,7 @@ const std::string& fuzz_reset() {
   setenv("TARVEL_DRIVES", ("C=" + sandbox).c_str(), 1);
   if (chdir(sandbox.c_str()) != 0) std::abort();
   dos_init();
-  screen_clear_model();
-  screen.cursor_row = screen.cursor_col = 0;
-  screen.cursor_kind = 1;
-  colour_display = 1;
-  insert_mode = 0;
-  attr_defaults();
-  kbd_script_start();
-  fake_clock_start(0);
-  lpt_capture_start();
+  headless_reset();
   nextKeyTick = 0;
   return sandbox;
 }

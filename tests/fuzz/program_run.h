@@ -1,7 +1,7 @@
 // Running the programs' logic in process for the fuzz targets: one sandbox
 // drive, a headless screen, a key stream from fuzz bytes, and the programs'
-// mains behind their exit traps. The only file here that knows how a program
-// is entered and left.
+// mains behind the tests' exit trap (tests/support/headless_run.h). The only
+// file here that knows how a program is entered and left.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -17,17 +17,10 @@
 #include "lib/printer_port.h"
 #include "lib/screen.h"
 #include "lib/term.h"
+#include "tests/support/headless_run.h"
 
 void harness_reset() {
-  screen_clear_model();
-  screen.cursor_row = screen.cursor_col = 0;
-  screen.cursor_kind = 1;
-  colour_display = 1;
-  insert_mode = 0;
-  attr_defaults();
-  kbd_script_start();
-  fake_clock_start(0);
-  lpt_capture_start();
+  headless_reset();
   bell_count = 0;
 }
 
