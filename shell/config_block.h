@@ -188,6 +188,10 @@ int store_block_in_program_file(const ConfigBlock* block);
 // The same into the program file `name` (a DOS name): the installer carries an
 // installed block into a newly built TARMENU.EXE this way.
 int store_block_in_file(const char* name, const ConfigBlock* block);
+// The block held in a program file's first `count` bytes: the CONFIG_SIZE
+// bytes at the program's own marker, which lies wholly within the first
+// CONFIG_FIND_LIMIT bytes as the store looks for it. 0, or -1 when there is none.
+int config_block_in_bytes(const uint8_t* bytes, long count, ConfigBlock* block);
 // The name store_block_in_program_file writes ("D:\TARVEL\TARMENU.EXE"); empty
 // when the block's `programDir` cannot give one.
 void store_file_name(const ConfigBlock* block, char* out, int out_size);

@@ -103,6 +103,15 @@ int store_block_in_program_file(const ConfigBlock* block) {
 
 int store_block_in_file(const char* name, const ConfigBlock* block) { return store_into(name, block); }
 
+int config_block_in_bytes(const uint8_t* bytes, long count, ConfigBlock* block) {
+  long limit = CONFIG_FIND_LIMIT;
+  long at = find_marker(bytes, static_cast<int>(count < limit ? count : limit),
+                        config_image().marker);
+  if (at < 0 || at + CONFIG_SIZE > count) return -1;
+  std::memcpy(block, bytes + at, CONFIG_SIZE);
+  return 0;
+}
+
 const char* store_text(int result) {
   switch (result) {
     case STORE_OK: return "";

@@ -8,7 +8,6 @@
 // then stays as built), 2 on a failure (the new file as it was).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "lib/dos.h"
@@ -23,13 +22,7 @@ int read_installed_block(const char* path, ConfigBlock* block) {
   static unsigned char bytes[CONFIG_FIND_LIMIT + CONFIG_SIZE];
   size_t got = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);
-  const char* marker = config_image().marker;
-  for (size_t i = 0; i + CONFIG_SIZE <= got && i < CONFIG_FIND_LIMIT; ++i)
-    if (std::memcmp(bytes + i, marker, CONFIG_MARKER_SIZE) == 0) {
-      std::memcpy(block, bytes + i, CONFIG_SIZE);
-      return 0;
-    }
-  return -1;
+  return config_block_in_bytes(bytes, static_cast<long>(got), block);
 }
 
 }  // namespace

@@ -221,6 +221,28 @@ TEST_F(StoreBlock, SetupTemplateIsNeverStored) {
   EXPECT_EQ(dir_entries(), std::set<std::string>{"TARMENU.EXE"});
 }
 
+TEST(BlockInBytes, IsFoundWhereTheStoreWouldStoreIt) {
+  ConfigBlock held = shipped_config();
+  held.documentFlag = 1;
+  std::string block = bytes_of(held);
+  struct Case { const char* what; std::string bytes; long at; };
+  const Case cases[] = {
+      {"at the start", block + "tail", 0},
+      {"marker ending at byte 32000", std::string(31992, 'a') + block, 31992},
+      {"marker crossing byte 32000", std::string(31996, 'a') + block, -1},
+      {"block past the end", std::string(100, 'a') + block.substr(0, CONFIG_SIZE - 1), -1},
+      {"no marker", std::string(1000, 'a'), -1},
+  };
+  for (const Case& c : cases) {
+    ConfigBlock got = shipped_config();
+    int rc = config_block_in_bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), static_cast<long>(c.bytes.size()), &got);
+    EXPECT_EQ(rc, c.at < 0 ? -1 : 0) << c.what;
+    if (c.at >= 0) {
+      EXPECT_EQ(bytes_of(got), block) << c.what;
+    }
+  }
+}
+
 TEST(StoreMessages, EachResultHasItsText) {
   ConfigBlock b = shipped_config();
   struct Case { int result; const char* text; };
