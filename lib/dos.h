@@ -55,6 +55,8 @@ int dos_read(int handle, void* buffer, int count);          // bytes read, 0 at 
 int dos_write(int handle, const void* buffer, int count);
 long dos_seek(int handle, long offset, int whence);         // new position
 int dos_close(int handle);                        // DOS_EBADF for a handle not of this layer
+// 0x45: a second handle of the same open file (its position and its locks shared).
+int dos_duplicate(int handle);
 int dos_delete(const char* name);                 // refuses read-only files and directories (DOS_EACCES)
 // Never replaces an existing entry (DOS_EACCES), whatever its case; a change of
 // the case of one name is allowed. Across directories of one drive, not across drives.

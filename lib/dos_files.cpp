@@ -166,6 +166,13 @@ int dos_close(int handle) {
   return close(handle) == 0 && !injected ? 0 : DOS_EWRITE;
 }
 
+int dos_duplicate(int handle) {
+  if (!is_handle(handle)) return DOS_EBADF;
+  int fd = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return DOS_EMFILE;
+  return dos_adopt_handle(fd, handle_drive[handle]);
+}
+
 int dos_handle_identity(int handle, dev_t* dev, ino_t* ino) {
   if (!is_handle(handle)) return DOS_EBADF;
   struct stat st;
