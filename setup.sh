@@ -92,6 +92,10 @@ case "$what" in
     build=build
     install_programs "$home/D/TARVEL"
     mkdir -p "$home/E"
+    # The `tarvel` command, where a user's PATH usually finds it.
+    cmake --install build --prefix "$HOME/.local" >/dev/null
+    echo "Тарвел: the command tarvel is in $HOME/.local/bin (it starts the menu; tarvel --help)"
+    case ":$PATH:" in *":$HOME/.local/bin:"*) ;; *) echo "Тарвел: add $HOME/.local/bin to PATH to type tarvel" ;; esac
     echo "Тарвел: starting the menu (again later without building: bash setup.sh menu)"
     start_menu "$home"
     ;;

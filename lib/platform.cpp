@@ -19,6 +19,7 @@
 #include "lib/screen.h"
 #include "lib/term.h"
 #include "lib/term_cursor.h"
+#include "lib/term_locale.h"
 
 int bell_count = 0;
 std::jmp_buf* platform_exit_trap = nullptr;
@@ -203,6 +204,10 @@ int platform_start() {
                  "Тарвел: нужен терминал не меньше 80 × 25, а этот %d × %d "
                  "(the terminal must be at least 80 x 25).\n",
                  cols, rows);
+    if (own) close(fd);
+    return -1;
+  }
+  if (term_utf8_check(fd) != 0) {
     if (own) close(fd);
     return -1;
   }

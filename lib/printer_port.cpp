@@ -16,6 +16,7 @@
 #include <deque>
 
 #include "lib/clock.h"
+#include "lib/printer_charset.h"
 
 extern char** environ;
 
@@ -39,6 +40,7 @@ struct Port {
   // its status stays true to what it has been sent.
   char pending[8192];
   int pendingCount = 0;
+  PrinterCharset charset;  // TARVEL_LPT1_CHARSET: the bytes as a text queue reads them
 };
 Port port;
 char lastError[sizeof port.errorLine];  // the error line of the last spooler job
@@ -195,6 +197,7 @@ int openPort() {
   const char* name = getenv("TARVEL_LPT1");
   if (!name || !*name) return -1;
   port = Port();
+  port.charset = printer_charset_from(getenv("TARVEL_LPT1_CHARSET"));
   lastError[0] = 0;
   if (name[0] == '|') return startSpooler(name + 1);
   int fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
@@ -324,14 +327,10 @@ uint8_t lpt_status() {
   return LPT_SELECTED;
 }
 
-uint8_t lpt_write(uint8_t byte) {
-  if (capturing) {
-    uint8_t status = scriptedStatus(false);
-    if (status & LPT_TIMEOUT) return status;
-    captured.push_back(static_cast<char>(byte));
-    return LPT_NOTBUSY | LPT_SELECTED;
-  }
-  if (openPort() != 0) return LPT_TIMEOUT;
+namespace {
+
+// One byte to the opened port, as it is.
+uint8_t sendByte(uint8_t byte) {
   if (port.failed) return LPT_IOERROR | LPT_SELECTED;
   if (port.kind == PORT_DEVICE) {
     char c = static_cast<char>(byte);
@@ -347,6 +346,24 @@ uint8_t lpt_write(uint8_t byte) {
   port.pending[port.pendingCount++] = static_cast<char>(byte);
   if (pendingFull()) writePending();
   return port.failed ? (LPT_IOERROR | LPT_SELECTED) : (LPT_NOTBUSY | LPT_SELECTED);
+}
+
+}  // namespace
+
+uint8_t lpt_write(uint8_t byte) {
+  if (capturing) {
+    uint8_t status = scriptedStatus(false);
+    if (status & LPT_TIMEOUT) return status;
+    captured.push_back(static_cast<char>(byte));
+    return LPT_NOTBUSY | LPT_SELECTED;
+  }
+  if (openPort() != 0) return LPT_TIMEOUT;
+  char out[4];
+  int n = printer_charset_convert(port.charset, byte, out);
+  uint8_t status = LPT_NOTBUSY | LPT_SELECTED;
+  for (int i = 0; i < n; ++i)
+    if ((status = sendByte(static_cast<uint8_t>(out[i]))) & (LPT_TIMEOUT | LPT_IOERROR)) break;
+  return status;
 }
 
 uint8_t lpt_write_block(const uint8_t* bytes, int count) {

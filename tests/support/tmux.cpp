@@ -139,9 +139,15 @@ int tmux_start(TmuxSession& s, const std::vector<std::string>& argv, const std::
                                    "set-option", "-g", "remain-on-exit", "on", ";",
                                    "new-session", "-d", "-s", "t", "-x", std::to_string(cols), "-y",
                                    std::to_string(rows), "-c", s.dir};
-  bool drives_given = false;
-  for (const std::string& e : env) drives_given |= e.rfind("TARVEL_DRIVES=", 0) == 0;
+  bool drives_given = false, locale_given = false;
+  for (const std::string& e : env) {
+    drives_given |= e.rfind("TARVEL_DRIVES=", 0) == 0;
+    locale_given |= e.rfind("LANG=", 0) == 0 || e.rfind("LC_ALL=", 0) == 0 || e.rfind("LC_CTYPE=", 0) == 0;
+  }
   if (!drives_given) args.insert(args.end(), {"-e", "TARVEL_DRIVES=C=" + s.dir});
+  // The programs check the terminal's codeset: the tests' terminals say UTF-8
+  // whatever the machine's locale is.
+  if (!locale_given) args.insert(args.end(), {"-e", "LANG=C.UTF-8", "-e", "LC_ALL=", "-e", "LC_CTYPE="});
   for (const std::string& e : env) args.insert(args.end(), {"-e", e});
   args.push_back("--");
   args.insert(args.end(), argv.begin(), argv.end());
