@@ -22,7 +22,6 @@ constexpr int valueColumnMax = 73;
 constexpr int intervalMax = 32767;
 constexpr int titleLimit = titleTextSize - 1;
 constexpr int titleWindow = 80, titleStep = 32;
-constexpr int itemCount = 25;
 constexpr int titleLabelWidth = 20;
 
 const char* const valueLabels[8] = {
