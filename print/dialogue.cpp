@@ -18,9 +18,12 @@
 #include "shell/config_block.h"
 
 PrintDialogue dialogue;
-int (*openAddressArray)() = nullptr;
+int (*openAddressArray)() = nullptr;  // set by installPrintParts
 
 static uint8_t colourOf(int entry) { return printColour(entry); }
+
+// A record of the array could not be read during a run: the program ends.
+static bool arrayFailed = false;
 
 // ---- Screen ---------------------------------------------------------------------------
 
@@ -100,7 +103,12 @@ uint16_t printFromDialogue() {
     printTone();
     return whereWindow();
   }
-  printRun();
+  if (printRun() == RUN_ARRAY_FAILED) {
+    printMessage(MESSAGE_ADDRESS_ARRAY);
+    dialogueKey();
+    arrayFailed = true;
+    return 0;
+  }
   drawDialogueKeyBar();
   return 0;
 }
@@ -126,7 +134,14 @@ int dialogueLoop() {
         printJob.singleSheets = !printJob.singleSheets;
         drawSwitches();
         break;
-      case KEY_F7: next = printFromDialogue(); break;
+      case KEY_F7:
+        next = printFromDialogue();
+        if (arrayFailed) {
+          arrayFailed = false;
+          printFinish();
+          return 255;
+        }
+        break;
       case KEY_F10:
         printFinish();
         return 0;

@@ -77,8 +77,8 @@ struct PrintDialogue {
 };
 extern PrintDialogue dialogue;
 
-// Address arrays are read by a later part of the program; until it is linked
-// in this stays null and an array name fails as an array that cannot be opened.
+// Opens the address array named on the command line (0, or −1 with its
+// message shown); null, an array name fails as an array that cannot be opened.
 extern int (*openAddressArray)();
 
 // The whole program on its command line: returns the exit code (0, or 255

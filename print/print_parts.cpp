@@ -2,7 +2,9 @@
 // (and the address-array merge, when an array is open) joined to its hooks.
 #include "print/print_parts.h"
 
+#include "print/address_merge.h"
 #include "print/contents_index.h"
+#include "print/dialogue.h"
 #include "print/page_engine.h"
 
 namespace {
@@ -16,6 +18,8 @@ int startCopy() {
   }
   return r;
 }
+
+int openDialogueArray() { return openMergeArray(dialogue.arrayName); }
 
 void abortCopy() {
   contentsAbortCopy();
@@ -38,4 +42,6 @@ void installPrintParts() {
   printHooks.applyHeading = applyHeading;
   printHooks.placeContents = placeContents;
   printHooks.addIndexTerm = addIndexTerm;
+  printHooks.substituteFields = substituteFields;
+  openAddressArray = openDialogueArray;
 }

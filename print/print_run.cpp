@@ -1,5 +1,6 @@
 #include "print/print_run.h"
 
+#include "print/address_merge.h"
 #include "print/page_engine.h"
 #include "print/print_config.h"
 #include "print/print_output.h"
@@ -29,11 +30,32 @@ int printCopies(bool followingRun) {
   return r;
 }
 
+namespace {
+
+// Every selected record with the run's copies; F2 before each copy of every
+// record after the first. The first result other than 0 ends the loop.
+int printRecords() {
+  int r = 0;
+  for (bool first = true;; first = false) {
+    int n = nextSelectedRecord();
+    if (n < 0) return RUN_ARRAY_FAILED;
+    if (n == 0) return r;
+    if ((r = printCopies(!first)) != 0) return r;
+  }
+}
+
+}  // namespace
+
 int printRun() {
-  if (int r = openOutput(); r != 0) return r;
-  showRunBar(outputKindOpen());
-  int r = printCopies(false);
-  if (int c = closeOutput(r >= 0); c != 0 && r >= 0) r = c;
+  bool merge = addressArrayOpen();
+  if (merge) selectRecords();
+  int r = openOutput();
+  if (r == 0) {
+    showRunBar(outputKindOpen());
+    r = merge ? printRecords() : printCopies(false);
+    if (int c = closeOutput(r >= 0); c != 0 && r >= 0) r = c;
+  }
+  if (merge) endSelection();
   printEngineReset();
   return r;
 }

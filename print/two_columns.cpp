@@ -8,9 +8,12 @@
 #include "print/print_output.h"
 #include "print/description_load.h"
 #include "print/run_control.h"
+#include "print/work_file.h"
 
 static const char workFileName[] = "PAGE.$$$";
-static int workHandle = -1;
+// Private like the other work files: made without following a link, locked,
+// and deleted on every way out.
+static PrintWorkFile pageFile{-1, 0};
 static bool workFailed = false;
 static bool pairing = false;
 static long recordedBytes = 0;  // the recorded page's length in the file
@@ -53,7 +56,7 @@ static int workError() {
 
 static int flushWrites() {
   if (writeCount == 0) return 0;
-  int n = dos_write(workHandle, writeBuf, writeCount);
+  int n = dos_write(pageFile.handle, writeBuf, writeCount);
   writeCount = 0;
   return n < 0 ? workError() : 0;
 }
@@ -86,7 +89,7 @@ static int get(void* bytes, int count) {
       long left = recordedBytes - readTotal;
       if (left <= 0) return 0;
       int want = left < static_cast<long>(sizeof readBuf) ? static_cast<int>(left) : static_cast<int>(sizeof readBuf);
-      int n = dos_read(workHandle, readBuf, want);
+      int n = dos_read(pageFile.handle, readBuf, want);
       if (n < 0) return workError();
       if (n == 0) return 0;
       readCount = n;
@@ -203,7 +206,7 @@ int pairFinish() {
 
 static int rewind() {
   if (int r = flushWrites(); r != 0) return r;
-  if (dos_seek(workHandle, 0, DOS_SEEK_SET) != 0) return workError();
+  if (dos_seek(pageFile.handle, 0, DOS_SEEK_SET) != 0) return workError();
   readCount = readAt = 0;
   readTotal = 0;
   nextLoaded = false;
@@ -211,10 +214,9 @@ static int rewind() {
 }
 
 int twoColumnPageStart() {
-  if (workHandle < 0) {
+  if (pageFile.handle < 0) {
     workFailed = false;
-    workHandle = dos_create(workFileName, 0);
-    if (workHandle < 0) return workError();
+    if (workFileCreate(&pageFile, workFileName) != 0) return workError();
   } else if (rewind() != 0) {
     return -1;
   }
@@ -264,10 +266,8 @@ int closeWorkFile() {
   pairing = false;
   nextLoaded = false;
   writeCount = 0;
-  if (workHandle < 0) return 0;
-  dos_close(workHandle);
-  workHandle = -1;
-  dos_delete(workFileName);
+  if (pageFile.handle < 0) return 0;
+  workFileDelete(&pageFile);
   return 0;
 }
 
