@@ -196,7 +196,11 @@ void installation_environment(const Installation& in) {
 int installation_start_menu(const Installation& in) {
   installation_environment(in);
   const char* path = std::getenv("PATH");
-  std::string search = in.programs + (path && *path ? ":" + std::string(path) : "");
+  std::string search = in.programs;
+  if (path && *path) {
+    search += ':';
+    search += path;
+  }
   setenv("PATH", search.c_str(), 1);
   if (!makeDirs(in.texts) || chdir(in.texts.c_str()) != 0) {
     std::fprintf(stderr, "tarvel: нельзя перейти в %s: %s (cannot enter the texts directory)\n", in.texts.c_str(),
