@@ -151,7 +151,8 @@ bool replaceAt(int p) {
   int n = static_cast<int>(std::strlen(searchText));
   int r = static_cast<int>(std::strlen(replaceText));
   int length = lineLength();
-  if (r > n && length - n + r > maxLineColumn) return false;
+  // The limit is a column, as for typing: a left border takes its share.
+  if (r > n && leftBorder() - 1 + length - n + r > maxLineColumn) return false;
   char with[stringSize + 1];
   std::memcpy(with, replaceText, r);
   const char* line = textWindow.lineStart;
@@ -183,6 +184,10 @@ void runSearch(int from) {
   int r = static_cast<int>(std::strlen(replaceText));
   long moved = 0;
   int done = 0;
+  // A run without questions rings once at its end for all its refusals: a
+  // bell each, with its tone's wait, froze a long line's run for seconds.
+  bool ringEach = modes & searchAsk;
+  int refused = 0;
   for (;;) {
     if (atTextEnd()) break;
     int p = searchInLine(textWindow.lineStart, lineLength(), from, searchText, modes);
@@ -210,15 +215,19 @@ void runSearch(int from) {
     if (a == answerReplace) {
       if (replaceAt(p))
         next = p + r;
-      else
+      else if (ringEach)
         beepError();
+      else
+        ++refused;
     }
     if (!quiet) drawCurrentFrom(leftBorder() + p);
     from = next;
     if (!(modes & searchToEnd) && ++done >= editor.repeatCount) {
       editor.cursorCol = leftBorder() + next;
+      if (editor.cursorCol > imageWidth) editor.cursorCol = imageWidth;
       showStatus(1, 15);
       placeTextCursor();
+      if (refused) beepError();
       return;
     }
   }
@@ -229,9 +238,11 @@ void runSearch(int from) {
     editor.cursorRow = editor.firstRow;
     editor.cursorCol = leftBorder();
     redrawAll(0);
+    if (refused) beepError();
     return;
   }
   showAt(moved, 0);
+  if (refused) beepError();
   if (!(modes & searchToEnd)) {
     saveCursor();
     blockMessage("Строка не найдена! Нажмите клавишу>"_t);

@@ -71,6 +71,25 @@ TEST(Search, AReplacementPastTheLastColumnIsRefused) {
   EXPECT_EQ(bell_count, 1);
 }
 
+// The last column counts from the screen's edge, so a left border leaves less room.
+TEST(Search, TheLastColumnHoldsBehindALeftBorder) {
+  const std::string line = std::string(224, 'a') + " дом";  // columns 10–237
+  struct Case {
+    const char* replacement;
+    bool fits;
+  } cases[] = {{"домик", true}, {"домики", false}};
+  for (const Case& c : cases) {
+    EditSession s;
+    s.put("A.TXT", cp866(".01\r\n.2610/10\r\n" + line + "\r\n") + "\x1a");
+    ASSERT_EQ(runEditor({"A.TXT", "A.TXT", "0"},
+                        std::string("F9 \"дом\" Enter \"ЗФ\" Enter \"") + c.replacement + "\" Enter F2 \"С\""),
+              0);
+    std::string want = c.fits ? std::string(224, 'a') + " " + c.replacement : line;
+    EXPECT_NE(s.get("A.TXT").find(cp866(want) + "\r\n"), std::string::npos) << c.replacement;
+    EXPECT_EQ(bell_count, c.fits ? 0 : 1) << c.replacement;
+  }
+}
+
 TEST(Search, TheMatchBlinksWhileTheQuestionWaits) {
   EditSession s;
   s.put("A.TXT", cp866("ааа дом\r\n") + "\x1a");
@@ -99,4 +118,49 @@ TEST(Search, TheMatchBlinksWhileTheQuestionWaits) {
   runKeys("F2 \"С\"");
   editorFinish();
   EXPECT_EQ(s.get("A.TXT"), cp866("ааа x\r\n") + "\x1a");
+}
+
+// Many refusals on one line: the run must not wait a tone per refusal, and
+// the screen must show the result before anything else is asked.
+TEST(Search, ManyRefusalsOnALongLineRingOnceAfterTheRedraw) {
+  EditSession s;
+  std::string ak;
+  for (int i = 0; i < 78; ++i) ak += "ак ";
+  const std::string line = cp866(ak).substr(0, 234);
+  struct Case {
+    const char* modes;
+    const char* after;  // keys after the replacement string
+    int bells;
+  } cases[] = {
+      {"ЗФ", "", 1},
+      {"З", "", 1},                               // the first fits, the second is refused
+      {"ЗВФ", "\"Д\" \"Д\" \"Н\" Ctrl+C", 1},     // asked: a bell at the refused answer
+  };
+  for (const Case& c : cases) {
+    harness_reset();
+    s.dir = sandbox_drives();
+    s.put("L4.TXT", line + "\r\n");
+    ASSERT_EQ(openEditor({"L4.TXT", "L4.TXT", "0"}), 0);
+    uint32_t start = bios_ticks();
+    std::string script = std::string("F9 \"к\" Enter \"") + c.modes + "\" Enter \"кккк\" Enter " + c.after;
+    if (std::string(c.modes) == "З") script = "Esc \"2\" " + script;
+    runCommands(script);
+    EXPECT_EQ(bell_count, c.bells) << c.modes;
+    EXPECT_LE(bios_ticks() - start, 6u) << c.modes << ": waited a tone per refusal";
+    EXPECT_EQ(screen_row(1), utf8(cp866("акккк") + line.substr(2, 75))) << c.modes;
+    if (std::string(c.modes) == "ЗФ") {
+      EXPECT_EQ(screen_span(0, 19, 22), "Строка    1    Колонка") << "status line";
+      EXPECT_EQ(screen.cursor_row, 1);
+      EXPECT_EQ(screen.cursor_col, 0);
+    }
+    // The screen follows the next key, and the end dialogue shows.
+    runCommands("Home \"x\"");
+    EXPECT_EQ(screen_span(1, 0, 6), "xакккк") << c.modes;
+    EXPECT_EQ(screen.cursor_col, 1) << c.modes;
+    keys("\"С\"");
+    EXPECT_EQ(endDialogue(), 1) << c.modes;
+    EXPECT_EQ(screen_span(0, 0, 36), "Сохранить или Уничтожить ? < С / У >") << c.modes;
+    editorFinish();
+    EXPECT_EQ(s.get("L4.TXT"), "x" + cp866("акккк") + line.substr(2) + "\r\n\x1a") << c.modes;
+  }
 }
