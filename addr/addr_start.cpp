@@ -27,13 +27,7 @@ void noMemory() {
 }
 
 void takeColours(const ConfigBlock& block) {
-  const uint8_t* set = colour_display ? block.colourSet : block.monoSet;
-  attr_normal = set[COLOUR_NORMAL];
-  attr_hint = set[COLOUR_MARKED];
-  attr_alert = set[COLOUR_AUXILIARY];
-  attr_frame = set[COLOUR_FRAME];
-  attr_box = set[COLOUR_EXTRA_FRAME];
-  attr_bright = set[COLOUR_EXTRA_FRAME];
+  config_forms_roles(colour_display ? block.colourSet : block.monoSet);
 }
 
 // The shell's own test for its "Имя:" field, and the room of the name buffers.

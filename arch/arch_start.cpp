@@ -22,13 +22,7 @@ void closingOnCtrlC() { arch_exit(false); }
 
 void attributesFromBlock() {
   colour_display = (equipment_word() & 0x30) == 0x30 ? 0 : 1;
-  const uint8_t* set = (colour_display & 1) ? arch.block.colourSet : arch.block.monoSet;
-  attr_normal = set[COLOUR_NORMAL];
-  attr_hint = set[COLOUR_MARKED];
-  attr_alert = set[COLOUR_AUXILIARY];
-  attr_frame = set[COLOUR_FRAME];
-  attr_box = set[COLOUR_EXTRA_FRAME];
-  attr_bright = set[COLOUR_EXTRA_FRAME];
+  config_forms_roles((colour_display & 1) ? arch.block.colourSet : arch.block.monoSet);
 }
 
 void startScreen() {

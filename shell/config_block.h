@@ -41,6 +41,11 @@ enum : int {
   COLOUR_BORDER = 6,     // "Бордюр": a colour number 0–7
 };
 
+// The attribute roles of the address-array and archive programs from a colour
+// set: normal text, marked as hint, auxiliary as alert, frame, and the extra
+// frame for both box and bright.
+void config_forms_roles(const uint8_t* set);
+
 // Words of `docParams`.
 enum : int {
   DOC_LINES_PER_PAGE = 0,

@@ -4,6 +4,8 @@
 
 #include "shell/config_block.h"
 
+#include "lib/screen.h"
+
 int config_text_len(const char* field, int size) {
   const void* nul = std::memchr(field, 0, size);
   return nul ? static_cast<int>(static_cast<const char*>(nul) - field) : -1;
@@ -60,4 +62,13 @@ int config_file_in_dir(const ConfigDir& d, const char* file, char* out, int out_
   std::strcat(out, sep);
   std::strcat(out, file);
   return 0;
+}
+
+void config_forms_roles(const uint8_t* set) {
+  attr_normal = set[COLOUR_NORMAL];
+  attr_hint = set[COLOUR_MARKED];
+  attr_alert = set[COLOUR_AUXILIARY];
+  attr_frame = set[COLOUR_FRAME];
+  attr_box = set[COLOUR_EXTRA_FRAME];
+  attr_bright = set[COLOUR_EXTRA_FRAME];
 }
