@@ -289,7 +289,7 @@ int import_finish(TextImport& t, std::string& out) {
 
 void export_piece(TextExport& t, const uint8_t* in, size_t n, std::string& out) {
   const GlyphBytes& glyphs = glyphBytes();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n;) {
     uint8_t b = in[i];
     if (t.heldEnd) {
       t.heldEnd = false;
@@ -297,21 +297,33 @@ void export_piece(TextExport& t, const uint8_t* in, size_t n, std::string& out) 
     }
     if (b == endOfText) {
       t.heldEnd = true;
+      ++i;
       continue;
     }
-    // Plain bytes of a line, the common case, straight through the table.
+    // A run of plain bytes of a line, the common case, straight through the
+    // table into room made for it at once (at most three bytes a byte).
     if (!t.hyphen && !t.skipping && b >= 0x20 && !(t.lineStart && t.plain && b == '.')) {
+      size_t end = i;
+      while (end < n && in[end] >= 0x20) ++end;
+      size_t at = out.size();
+      out.resize(at + 3 * (end - i));
+      char* o = out.data() + at;
+      for (; i < end; ++i) {
+        uint8_t c = in[i];
+        if (c < 0x7F) {
+          *o++ = static_cast<char>(c);
+        } else {
+          const char* g = glyphs.bytes[c];
+          for (int k = 1; k <= g[0]; ++k) *o++ = g[k];
+        }
+      }
+      out.resize(static_cast<size_t>(o - out.data()));
       t.afterCr = false;
       t.lineStart = false;
-      if (b < 0x80) {
-        out.push_back(static_cast<char>(b));
-      } else {
-        const char* g = glyphs.bytes[b];
-        out.append(g + 1, static_cast<size_t>(g[0]));
-      }
       continue;
     }
     exportOne(t, b, out);
+    ++i;
   }
 }
 

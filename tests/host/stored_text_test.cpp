@@ -124,6 +124,7 @@ TEST(StoredText, ExportGivesUtf8) {
       {"lone CR and LF", "a\rb\nc", false, "a\nb\nc\n"},
       {"tab and form feed", "a\tb\f\r\n", false, "a\tb\f\n"},
       {"an inner 0x1A is an arrow", "a\x1A" "b\r\n\x1A", false, "a→b\n"},
+      {"0x7F is the house, as the screen shows it", "a\x7F" "b\r\n", false, "a⌂b\n"},
   };
   std::string document = ".01Письмо\r\n.PL 60\r\nТекст .a\r\n..\r\n.\r\nКонец\r\n\x1A";
   std::string stored;
