@@ -1,6 +1,7 @@
 // Prints one document to a file through the print engine with the shipped
 // layout (71 lines a page, the numbered title line at the foot) and reports
-// "pages seconds peak-kilobytes". Run by print_bench.sh.
+// "pages seconds peak-kilobytes". A third argument of "c", "i" or "ci" turns
+// the contents, the index or both on. Run by print_bench.sh.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -13,14 +14,17 @@
 #include "print/print_run.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_print_bench DOCUMENT OUTPUT (DOS names, TARVEL_DRIVES maps them)\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: bench_print_bench DOCUMENT OUTPUT [c|i|ci] (DOS names, TARVEL_DRIVES maps them)\n");
     return 2;
   }
   dos_init();
   config_shipped(&printConfig);
   printEngineStart();
   printJob.outputKind = OUTPUT_FILE;
+  const char* parts = argc == 4 ? argv[3] : "";
+  printJob.contents = std::strchr(parts, 'c') != nullptr;
+  printJob.index = std::strchr(parts, 'i') != nullptr;
   std::snprintf(printJob.documentName, sizeof printJob.documentName, "%s", argv[1]);
   std::snprintf(printJob.outputFile, sizeof printJob.outputFile, "%s", argv[2]);
   auto t0 = std::chrono::steady_clock::now();

@@ -1,12 +1,14 @@
 #!/bin/sh
 # The print engine against pr and nroff on the same generated text: pages of
 # lines of up to 68 columns, 10, 1 000 and 20 000 pages, printed to a file.
+# Then headings, contents and index on a 9 000-page document beside awk and
+# sort, and serial letters from an address array beside awk.
 # Usage: bench/print_bench.sh   (builds a release copy of the benchmark in build-bench/)
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$src/build-bench}
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEL_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target bench_print_bench bench_print_dialogue TR-PRINT -j4 >/dev/null
+cmake --build "$build" --target bench_print_bench bench_print_dialogue bench_print_letters TR-PRINT -j4 >/dev/null
 bench=$build/bin/bench_print_bench
 
 work=$(mktemp -d)
@@ -80,3 +82,100 @@ done
 echo
 echo "TR-PRINT through its dialogue:"
 "$build/bin/bench_print_dialogue" "$build/bin/TR-PRINT.EXE" 10 9990
+
+# Contents and index: 9 000 pages of 70 text rows, five rows and command 50 on
+# the first page, HEADINGS headings of levels 1-3 spread evenly (each ended by
+# a row beginning with a blank), TERMS terms over 5 000 words, in random or
+# alphabetical ORDER. Beside the document, the (term, page) pairs of its
+# index as the engine files them with the contents off (row j after command
+# 50 is on page 2 + j / 70).
+make_book() { # headings terms order
+  awk -v H="$1" -v T="$2" -v order="$3" -v doc="$work/BOOK.TXT" -v pairs="$work/pairs.txt" 'BEGIN {
+    srand(11); R = 9000 * 70 - 5; W = 5000
+    w = "alpha beta gamma delta epsilon zeta theta kappa lambda sigma omega"; nw = split(w, words, " ")
+    printf ".01240\r\n" >doc
+    for (i = 1; i <= 5; i++) printf "first page %d\r\n", i >doc
+    printf ".50\r\n" >doc
+    step = int(R / H); h = 0; t = 0
+    for (j = 0; j < R; j++) {
+      while (t < T && int(t * R / T) <= j) {
+        term = sprintf("term%04d", order == "alpha" ? int(t * W / T) : int(rand() * W))
+        printf ".42%s\r\n", term >doc
+        print term, 2 + int(j / 70) >pairs
+        t++
+      }
+      if (j % step == 0 && h < H) { printf ".35%d\r\nSection %d\r\n", h % 3 + 1, h >doc; h++; continue }
+      len = 40 + int(rand() * 29); line = (j % step == 1) ? " " : ""
+      while (1) { x = words[1 + int(rand() * nw)]; if (length(line) + length(x) + 1 > len) break; line = line (line ~ /^ ?$/ ? "" : " ") x }
+      printf "%s\r\n", line >doc
+    }
+  }'
+}
+# One run of the engine on BOOK.TXT: "pages seconds" of the whole process, then the peak.
+book_run() { # parts
+  t0=$(now_ns)
+  out=$(TARVEL_DRIVES="C=$work" peak "$bench" 'C:\BOOK.TXT' 'C:\BOOK.PRN' "$1")
+  t1=$(now_ns)
+  echo "$(echo "$out" | head -1 | cut -d' ' -f1) $(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.3f", ns / 1e9 }') $(echo "$out" | tail -1)"
+}
+echo
+echo "Contents and index, 9 000 pages (seconds of the whole process; pages/s; peak KB):"
+printf '%-44s | %7s %9s %12s %9s\n' run pages seconds "pages/s" "peak KB"
+row() { # label, "pages seconds peak"
+  set -- "$1" $2
+  printf '%-44s | %7s %9s %12s %9s\n' "$1" "$2" "$3" "$(awk -v p="$2" -v s="$3" 'BEGIN { printf "%.0f", p / (s > 0 ? s : 1e-9) }')" "$4"
+}
+make_book 4000 50000 random
+off=$(book_run ""); row "both off" "$off"
+con=$(book_run c); row "contents on (4 000 headings)" "$con"
+idx=$(book_run i); row "index on (50 000 terms, random order)" "$idx"
+both=$(book_run ci); row "contents and index on" "$both"
+t0=$(now_ns)
+LC_ALL=C sort -s -k1,1 "$work/pairs.txt" | LC_ALL=C awk '
+  $1 != term { if (term != "") print line; term = $1; line = $1; last = "" }
+  $2 != last { line = line ", " $2; last = $2 }
+  END { if (term != "") print line }' >"$work/awk_index.txt"
+t1=$(now_ns)
+awk_s=$(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+echo "awk and sort, term -> pages from the same 50 000 pairs: $awk_s s ($(wc -l <"$work/awk_index.txt") terms)"
+echo "$off $idx $both $awk_s" | awk '{ printf "index extra time %.3f s = %.2f x awk and sort (target <= 5); pages/s with both on %.0f%% of both off (target >= 40%%)\n", $5 - $2, ($5 - $2) / ($10 > 0 ? $10 : 1e-9), 100 * ($7 / $8) / ($1 / $2) }'
+make_book 4000 50000 alpha
+row "both on, the 5 000 words in alphabetical order" "$(book_run ci)"
+make_book 4000 100 random
+row "both on, 100 terms" "$(book_run ci)"
+make_book 10 50000 random
+row "both on, 10 headings" "$(book_run ci)"
+
+# Serial letters: a one-page letter with six placeholders for the 10 000 of
+# 32 767 records whose surname matches "Ив*" (F2 by key script before each
+# letter after the first), beside awk selecting the same records from the same
+# data as text and writing the same letters; the two outputs compared.
+echo
+echo "Serial letters (seconds of the whole process; peak KB):"
+letters="$build/bin/bench_print_letters"
+for records in 1000 32767; do
+  "$letters" make "$work" "$records"
+  t0=$(now_ns)
+  out=$(peak "$letters" print "$work" "$records")
+  t1=$(now_ns)
+  tarvel_s=$(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+  printf '%s\n' '
+    BEGIN { FS = "\t"; while ((getline l < letter) > 0) { sub(/\r$/, "", l); L[++n] = l } }
+    $1 ~ /^Ив/ {
+      for (i = 1; i <= n; i++) {
+        s = L[i]
+        gsub(/&ФАМ&/, $1, s); gsub(/&ГОРОД&/, $2, s); gsub(/&ИМЯ&/, $3, s)
+        gsub(/&УЛИЦА&/, $4, s); gsub(/&ДОМ&/, $5, s); gsub(/&ИНДЕКС&/, $6, s)
+        printf "%s\r\n", s
+      }
+      for (i = n; i < 70; i++) printf "\r\n"
+      printf "-  1  -\r\n"
+    }' | iconv -f UTF-8 -t CP866 >"$work/letters.awk"
+  t0=$(now_ns)
+  awk_mem=$(peak env LC_ALL=C sh -c 'awk -v letter="$1" -f "$2" "$3" >"$4"' sh "$work/LETTER.TXT" "$work/letters.awk" \
+    "$work/ADR.txt" "$work/awk_letters.prn")
+  t1=$(now_ns)
+  awk_s=$(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+  same=$(cmp -s "$work/OUT.PRN" "$work/awk_letters.prn" && echo "same bytes" || echo "OUTPUTS DIFFER")
+  echo "$records records, $(echo "$out" | head -1 | cut -d' ' -f1) letters: tarvel $tarvel_s s, peak $(echo "$out" | tail -1) KB; awk $awk_s s, peak $awk_mem KB; ratio $(awk -v a="$tarvel_s" -v b="$awk_s" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1e-9) }') (target <= 3); $same"
+done

@@ -1,5 +1,6 @@
 // The index: a search tree of terms in "INDEX.$$$", updated in place in
 // fixed-size blocks (one walk per term), printed in order with its pages.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,40 @@ uint32_t blocks = 0;  // blocks in the file
 bool empty = true;
 
 long at(uint32_t block) { return static_cast<long>(block) * blockSize; }
+
+// The walk of a term reads the nodes near the root again and again: a fixed
+// direct-mapped copy of recently read nodes, kept in step with every node
+// write, saves those reads. Its size never changes, so memory stays the same
+// whatever the number of terms; the tree itself stays in the file.
+enum : uint32_t { cacheSlots = 16384, noBlock = 0xFFFFFFFFu };
+struct CachedNode {
+  uint32_t block;
+  TermNode node;
+};
+CachedNode cache[cacheSlots];
+
+void cacheClear() {
+  for (CachedNode& c : cache) c.block = noBlock;
+}
+
+int readNode(uint32_t block, TermNode* node) {
+  CachedNode& c = cache[block % cacheSlots];
+  if (c.block == block) {
+    *node = c.node;
+    return 0;
+  }
+  if (workFileRead(file, at(block), node, sizeof *node) != 0) return -1;
+  c.block = block;
+  c.node = *node;
+  return 0;
+}
+
+// A link or page-block word of a node rewritten in the file and in its copy.
+int writeNodeWord(uint32_t block, size_t field, uint32_t value) {
+  CachedNode& c = cache[block % cacheSlots];
+  if (c.block == block) std::memcpy(reinterpret_cast<char*>(&c.node) + field, &value, 4);
+  return workFileWrite(file, at(block) + static_cast<long>(field), &value, 4);
+}
 
 int fault() {
   printMessage(MESSAGE_WORK_FILE);
@@ -78,8 +113,7 @@ int addPage(uint32_t nodeBlock, const TermNode& node, int page) {
   ++blocks;
   b.next = block;
   if (workFileWrite(file, at(node.lastPages), &b, sizeof b) != 0) return -1;
-  uint32_t last = block;
-  return workFileWrite(file, at(nodeBlock) + static_cast<long>(offsetof(TermNode, lastPages)), &last, 4);
+  return writeNodeWord(nodeBlock, offsetof(TermNode, lastPages), block);
 }
 
 int fileTerm(const char* term, int page) {
@@ -94,7 +128,7 @@ int fileTerm(const char* term, int page) {
   uint32_t current = 0;
   for (;;) {
     TermNode node;
-    if (workFileRead(file, at(current), &node, sizeof node) != 0) return -1;
+    if (readNode(current, &node) != 0) return -1;
     int c = std::memcmp(key, node.term, termSize);
     if (c == 0) return addPage(current, node, page);
     uint32_t link = c < 0 ? node.less : node.greater;
@@ -104,8 +138,7 @@ int fileTerm(const char* term, int page) {
       continue;
     }
     if (appendNode(key, page, &block) != 0) return -1;
-    long field = static_cast<long>(c < 0 ? offsetof(TermNode, less) : offsetof(TermNode, greater));
-    return workFileWrite(file, at(current) + field, &block, 4);
+    return writeNodeWord(current, c < 0 ? offsetof(TermNode, less) : offsetof(TermNode, greater), block);
   }
 }
 
@@ -198,6 +231,7 @@ int indexStartCopy() {
   if (workFileCreate(&file, indexFileName) != 0) return fault();
   blocks = 0;
   empty = true;
+  cacheClear();
   return 0;
 }
 
@@ -210,6 +244,7 @@ int indexEndCopy() {
 }
 
 void indexAdoptBlocks(uint32_t count) {
+  cacheClear();
   blocks = count;
   empty = count == 0;
 }
