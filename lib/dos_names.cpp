@@ -20,9 +20,9 @@ std::string join(const std::string& dir, const std::string& name) {
 
 // The entry of a host directory with this name: the exact one when present,
 // else the first (in byte order) that differs only in the case of its letters.
-std::string find_entry(const std::string& dir, const std::string& name) {
-  struct stat st;
-  if (lstat(join(dir, name).c_str(), &st) == 0) return name;
+// `st` gets the entry's own lstat, so callers need not ask again.
+std::string find_entry(const std::string& dir, const std::string& name, struct stat* st) {
+  if (lstat(join(dir, name).c_str(), st) == 0) return name;
   DIR* d = opendir(dir.c_str());
   if (!d) return {};
   std::string best;
@@ -31,6 +31,7 @@ std::string find_entry(const std::string& dir, const std::string& name) {
     if (dos_same_name(entry, name) && (best.empty() || entry < best)) best = entry;
   }
   closedir(d);
+  if (!best.empty() && lstat(join(dir, best).c_str(), st) != 0) return {};
   return best;
 }
 
@@ -123,11 +124,17 @@ int dos_resolve(const char* name, DosResolved* out, bool wildcards) {
   // Walk the directories on the host, each one checked to stay inside the root.
   std::string cur = drive.root;
   for (std::string& part : parts) {
-    std::string entry = find_entry(cur, part);
-    if (entry.empty()) return DOS_ENOPATH;
-    std::string real = dos_inside(r.drive, join(cur, entry));
     struct stat st;
-    if (real.empty() || stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_ENOPATH;
+    std::string entry = find_entry(cur, part, &st);
+    if (entry.empty()) return DOS_ENOPATH;
+    // A plain directory below a canonical one is canonical and inside already;
+    // only a link needs following and checking.
+    std::string real = join(cur, entry);
+    if (S_ISLNK(st.st_mode)) {
+      real = dos_inside(r.drive, real);
+      if (real.empty() || stat(real.c_str(), &st) != 0) return DOS_ENOPATH;
+    }
+    if (!S_ISDIR(st.st_mode)) return DOS_ENOPATH;
     part = entry;
     cur = real;
   }
@@ -147,7 +154,8 @@ int dos_resolve(const char* name, DosResolved* out, bool wildcards) {
     *out = r;
     return 0;
   }
-  std::string entry = find_entry(cur, last);
+  struct stat lst;
+  std::string entry = find_entry(cur, last, &lst);
   if (entry.empty()) {
     r.host = join(cur, last);
     r.parts.push_back(last);
@@ -155,15 +163,17 @@ int dos_resolve(const char* name, DosResolved* out, bool wildcards) {
     return 0;
   }
   r.host = join(cur, entry);
-  struct stat lst;
-  if (lstat(r.host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+  r.parts.push_back(entry);
+  if (S_ISLNK(lst.st_mode)) {
     // A link is followed only when it ends inside the drive, so no name reaches outside it.
     std::string real = dos_inside(r.drive, r.host);
     if (real.empty()) return DOS_EACCES;
     r.host = real;
+    r.exists = stat(r.host.c_str(), &r.st) == 0;
+  } else {
+    r.st = lst;
+    r.exists = true;
   }
-  r.parts.push_back(entry);
-  r.exists = stat(r.host.c_str(), &r.st) == 0;
   *out = r;
   return 0;
 }
