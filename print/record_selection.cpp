@@ -81,6 +81,8 @@ void typeValue(char* text, int capacity, bool digits) {
   for (;;) {
     if (pos < first) first = pos;
     if (pos - first >= shown) first = pos - shown + 1;
+    // A value that fits its cells is shown from its start, the cursor on its last cell.
+    if (len <= shown) first = 0;
     for (int i = 0; i < shown; ++i) {
       int at = first + i;
       uint8_t ch = at < len ? static_cast<uint8_t>(text[at]) : ' ';
@@ -131,7 +133,8 @@ void typeValue(char* text, int capacity, bool digits) {
       printTone();
     }
   }
-  // The value stays in the window as typed, in the normal colour.
+  // The value stays in the window as typed, from its start, in the normal colour.
+  first = 0;
   for (int i = 0; i < shown; ++i) {
     int at = first + i;
     uint8_t ch = at < len ? static_cast<uint8_t>(text[at]) : ' ';

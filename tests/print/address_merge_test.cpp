@@ -285,6 +285,20 @@ TEST_F(MergeTest, SelectionWindowBarsJoinersAndScrolling) {
   EXPECT_EQ(mergeFields[5].joiner, joinAnd);
 }
 
+// A value that fills its field is shown whole while it is typed and after it.
+TEST_F(MergeTest, AValueFillingItsFieldIsShownFromItsStart) {
+  open({{"300000"}}, {{"ИНД", 1, 1, 6}});
+  shots.clear();
+  selectionKeyAwaited = [] { shots.push_back(screen_text()); };
+  keys("F6 \"300000\" Enter F3");
+  selectRecords();
+  ASSERT_EQ(kbd_script_left(), 0);
+  ASSERT_GE(shots.size(), 8u);
+  EXPECT_EQ(cells(shots[7], 6, 0, 13), "│ИНД:>=300000");  // at Enter, the sixth digit typed
+  EXPECT_EQ(cells(shots.back(), 6, 0, 13), "│ИНД:>=300000");
+  endSelection();
+}
+
 int waits = 0;
 
 TEST_F(MergeTest, RunsOverTheSelectedRecords) {
