@@ -93,17 +93,17 @@ int textAttribute(PrinterDescription& d, int n) {
   clearItemRows();
   showNumbered("Описание атрибута N: "_t, n);
   int r;
-  if ((r = askYesNo("Поддерживается ли атрибут [ \x02Д\x01а / \x02Н\x01eт ] ?: "_t, 11)) != 1) return r;
+  if ((r = askYesNo("Поддерживается ли атрибут [ \x02Д\x01а / \x02Н\x01" "eт ] ?: "_t, 11)) != 1) return r;
   int row = 12;
   // Underline and repeated strikes are made by the print program's second
   // pass over the line, which needs a carriage return.
   if (d.capabilities & CAN_RETURN) {
-    if ((r = askYesNo("Атрибут подчеркивания [ \x02Д\x01a / \x02Н\x01eт ] ?: "_t, row++)) < 0) return r;
+    if ((r = askYesNo("Атрибут подчеркивания [ \x02Д\x01" "a / \x02Н\x01" "eт ] ?: "_t, row++)) < 0) return r;
     if (r == 1) {
       a.start.length = SEQ_SPECIAL, a.start.param = 0;
       return 0;
     }
-    if ((r = askYesNo("Атрибут повторного удара [ \x02Д\x01a / \x02Н\x01eт ] ?: "_t, row++)) < 0) return r;
+    if ((r = askYesNo("Атрибут повторного удара [ \x02Д\x01" "a / \x02Н\x01" "eт ] ?: "_t, row++)) < 0) return r;
     if (r == 1) {
       int strikes;
       if ((r = askNumber("Число повторных ударов: "_t, row, 255, &strikes)) != 0) return r;
@@ -113,7 +113,7 @@ int textAttribute(PrinterDescription& d, int n) {
   }
   if ((r = ask_sequence("Команда запуска: "_t, row++, &a.start)) != 0) return r;
   if (a.start.length == 0) return 0;
-  if ((r = askYesNo("Меняет ли атрибут ширину символов [ \x02Д\x01a / \x02Н\x01eт ] ?: "_t, row++)) < 0) return r;
+  if ((r = askYesNo("Меняет ли атрибут ширину символов [ \x02Д\x01" "a / \x02Н\x01" "eт ] ?: "_t, row++)) < 0) return r;
   a.width = 0;
   if (r == 1 && (r = askNumber("Ширина: "_t, row++, sizeMax, &a.width)) != 0) return r;
   return ask_sequence("Команда прекращения действия: "_t, row, &a.end);
@@ -174,10 +174,10 @@ int askItems(PrinterDescription& d) {
   if ((r = askNumber("Ширина стандартного символа: "_t, 10, sizeMax, &d.stdCharWidth)) != 0) return r;
   clearItemRows();
   int yes;
-  if ((yes = askYesNo("Обрабатывает ли принтер <Back Space> (код 8) [ \x02Д\x01а / \x02Н\x01eт ] ?: "_t, 10)) < 0)
+  if ((yes = askYesNo("Обрабатывает ли принтер <Back Space> (код 8) [ \x02Д\x01а / \x02Н\x01" "eт ] ?: "_t, 10)) < 0)
     return yes;
   if (yes) d.capabilities |= CAN_BACKSPACE;
-  if ((yes = askYesNo("Обрабатывает ли принтер <CR> (код 13) [ \x02Д\x01а / \x02Н\x01eт ] ?: "_t, 12)) < 0) return yes;
+  if ((yes = askYesNo("Обрабатывает ли принтер <CR> (код 13) [ \x02Д\x01а / \x02Н\x01" "eт ] ?: "_t, 12)) < 0) return yes;
   if (yes) d.capabilities |= CAN_RETURN;
   clearItemRows();
   for (;;) {
@@ -197,7 +197,7 @@ int askItems(PrinterDescription& d) {
     if ((r = widthAttribute(d, n)) != 0) return r;
   if ((r = lineSpacing(d)) != 0) return r;
   clearItemRows();
-  if ((yes = askYesNo("Стартирущая последовательность сохранена в файл [ \x02Д\x01а / \x02Н\x01eт ] ?: "_t, 10)) < 0)
+  if ((yes = askYesNo("Стартирущая последовательность сохранена в файл [ \x02Д\x01а / \x02Н\x01" "eт ] ?: "_t, 10)) < 0)
     return yes;
   if (yes) {
     d.startSequence.length = SEQ_SPECIAL, d.startSequence.param = 0;
@@ -229,7 +229,7 @@ int askFileName(char* file, int size) {
     }
     std::snprintf(file, static_cast<size_t>(size), "%s.DOP", name);
     if (dos_get_attr(file) < 0) return 0;
-    if (ask_yes_no("Файл с данным именем уже есть! Стереть [ \x02Д\x01a / \x02Н\x01eт ] ?: "_t) == 1) return 0;
+    if (ask_yes_no("Файл с данным именем уже есть! Стереть [ \x02Д\x01" "a / \x02Н\x01" "eт ] ?: "_t) == 1) return 0;
   }
 }
 

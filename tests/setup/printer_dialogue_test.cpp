@@ -332,4 +332,20 @@ TEST_F(PrinterDialogue, ShowsTheKeysByNameAndTypedBytesAsGlyphs) {
   EXPECT_EQ(screen_span(10, 36, 3), "♪◙☺");
 }
 
+// The yes/no questions mark their answer letters and go back to the normal
+// colour after each: no marker byte swallowed into another.
+TEST_F(PrinterDialogue, YesNoQuestionsShowTheirAnswerLetters) {
+  Answers a;
+  std::string s = a.script();
+  run_section(s.substr(0, s.find(a.backspace, s.find(a.width) + a.width.size())) + "Ctrl+X");
+  // The question begins in column 1: its answers stand from column 47.
+  const int col = 47;
+  EXPECT_EQ(screen_span(10, col, 12), "[ Да / Нeт ]");
+  EXPECT_EQ(attr_at(10, col + 2), attr_bright);  // Д
+  EXPECT_EQ(attr_at(10, col + 3), attr_normal);  // а
+  EXPECT_EQ(attr_at(10, col + 7), attr_bright);  // Н
+  EXPECT_EQ(attr_at(10, col + 8), attr_normal);  // e
+  EXPECT_EQ(attr_at(10, col + 11), attr_normal); // ]
+}
+
 }  // namespace
