@@ -41,5 +41,7 @@ struct IndexPageBlock {
 };
 static_assert(sizeof(IndexTermNode) == 2 * indexBlockSize);
 static_assert(sizeof(IndexPageBlock) == indexBlockSize);
+// Terms whose last page block is held in memory while their copy prints.
+enum : int { indexHeldTerms = 8192 };
 // For the tests: the open index file holds `count` blocks written elsewhere.
 void indexAdoptBlocks(uint32_t count);

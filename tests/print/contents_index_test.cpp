@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "lib/dos.h"
 #include "print/contents_index.h"
@@ -214,6 +216,45 @@ TEST_F(WorkFiles, IndexPagesFiledInOrder) {
   // Right margin 40: a line longer than 34 ends at its comma.
   EXPECT_EQ(out, "x\r\n\r\nAlpha, 5, 3, 0\r\n\r\n"
                  "Beta, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\r\n 11, 12, 13, 14, 15, 16, 17, 18, 19,\r\n 20\r\n\r\n");
+  EXPECT_TRUE(gone());
+}
+
+// Three times as many terms as are held in memory, more nodes than are kept
+// in memory, all visited in every round: a term comes again after its slot
+// went to others, its block fills after it went back to the file, a page
+// repeated across that gap is listed once, links rewritten in kept nodes
+// reach the file.
+TEST_F(WorkFiles, HeldBlocksAndNodesGoBackInTime) {
+  printJob.contents = false;
+  static std::vector<std::string> terms;
+  const int count = 3 * indexHeldTerms;
+  terms.clear();
+  for (int i = 0; i < count; ++i) {
+    char t[16];
+    std::snprintf(t, sizeof t, "T%05d", i);
+    terms.push_back(t);
+  }
+  std::vector<std::string> order = terms;
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  terms.swap(order);
+  static int (*realStart)() = printHooks.startCopy;
+  printHooks.startCopy = [] {
+    int r = realStart();
+    for (int p : {0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9})
+      for (const std::string& t : terms) addIndexTerm(t.c_str(), p);
+    return r;
+  };
+  std::string out = f.printFile(doc({".2580", ".261", ".270", "x"}));
+  printHooks.startCopy = realStart;
+  std::vector<std::string> listed;
+  for (size_t at = 0, end; (end = out.find("\r\n", at)) != std::string::npos; at = end + 2)
+    if (out.compare(at, 1, "T") == 0) listed.push_back(out.substr(at, end - at));
+  ASSERT_EQ(listed.size(), static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    char t[64];
+    std::snprintf(t, sizeof t, "T%05d, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9", i);
+    ASSERT_EQ(listed[static_cast<size_t>(i)], t);
+  }
   EXPECT_TRUE(gone());
 }
 
