@@ -44,6 +44,10 @@ enum FieldKind { FIELD_TEXT, FIELD_FILE_NAME, FIELD_DIGITS };
 // screen position; returns the key that ended the editing: Enter, F1–F7, F10,
 // Up or Down.
 uint16_t editField(int row, int col, int width, FieldKind kind, char* text);
+// One key of a field's editing (insert toggle, Backspace, Del, the moves, a
+// character of the field's kind): the text, its length and the cursor
+// changed; false when the key is refused, for the caller's beep.
+bool fieldEditKey(uint16_t k, char* text, int& len, int& pos, int capacity, FieldKind kind);
 // Shows a field's value outside editing.
 void showField(int row, int col, int width, const char* text, uint8_t attr);
 bool isEnterKey(uint16_t k);

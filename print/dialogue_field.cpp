@@ -67,53 +67,52 @@ uint16_t editField(int row, int col, int width, FieldKind kind, char* text) {
       cur_shape(0);
       return k;
     }
-    uint8_t ch = static_cast<uint8_t>(k & 0xFF);
-    if (k == KEY_INS) {
-      insert_mode = insert_mode ? 0 : 1;
-      cur_shape(insert_mode ? 2 : 1);
-    } else if (k == KEY_BACKSPACE || ch == 0x08) {
-      if (pos == 0) {
-        printTone();
-        continue;
-      }
-      std::memmove(text + pos - 1, text + pos, static_cast<size_t>(len - pos + 1));
-      --pos;
-      --len;
-    } else if (k == KEY_DEL) {
-      if (pos < len) {
-        std::memmove(text + pos, text + pos + 1, static_cast<size_t>(len - pos));
-        --len;
-      }
-    } else if (k == KEY_LEFT) {
-      if (pos > 0) --pos;
-    } else if (k == KEY_RIGHT) {
-      if (pos < len) ++pos;
-    } else if (k == KEY_HOME) {
-      pos = 0;
-    } else if (k == KEY_END) {
-      pos = len;
-    } else if (ch >= 0x20 && ch != 0x7F) {
-      bool taken = true;
-      if (kind == FIELD_FILE_NAME) {
-        if (ch == ' ' || ch >= 0x80) taken = false;
-        else ch = to_upper(ch);
-      } else if (kind == FIELD_DIGITS) {
-        taken = ch >= '0' && ch <= '9';
-      }
-      bool full = insert_mode ? len >= width : pos >= width;
-      if (!taken || full) {
-        printTone();
-        continue;
-      }
-      if (insert_mode || pos == len) {
-        std::memmove(text + pos + 1, text + pos, static_cast<size_t>(len - pos + 1));
-        ++len;
-      }
-      text[pos++] = static_cast<char>(ch);
-    } else {
-      printTone();
-    }
+    if (!fieldEditKey(k, text, len, pos, width, kind)) printTone();
   }
+}
+
+bool fieldEditKey(uint16_t k, char* text, int& len, int& pos, int capacity, FieldKind kind) {
+  uint8_t ch = static_cast<uint8_t>(k & 0xFF);
+  if (k == KEY_INS) {
+    insert_mode = insert_mode ? 0 : 1;
+    cur_shape(insert_mode ? 2 : 1);
+  } else if (k == KEY_BACKSPACE || ch == 0x08) {
+    if (pos == 0) return false;
+    std::memmove(text + pos - 1, text + pos, static_cast<size_t>(len - pos + 1));
+    --pos;
+    --len;
+  } else if (k == KEY_DEL) {
+    if (pos < len) {
+      std::memmove(text + pos, text + pos + 1, static_cast<size_t>(len - pos));
+      --len;
+    }
+  } else if (k == KEY_LEFT) {
+    if (pos > 0) --pos;
+  } else if (k == KEY_RIGHT) {
+    if (pos < len) ++pos;
+  } else if (k == KEY_HOME) {
+    pos = 0;
+  } else if (k == KEY_END) {
+    pos = len;
+  } else if (ch >= 0x20 && ch != 0x7F) {
+    bool taken = true;
+    if (kind == FIELD_FILE_NAME) {
+      if (ch == ' ' || ch >= 0x80) taken = false;
+      else ch = to_upper(ch);
+    } else if (kind == FIELD_DIGITS) {
+      taken = ch >= '0' && ch <= '9';
+    }
+    bool full = insert_mode ? len >= capacity : pos >= capacity;
+    if (!taken || full) return false;
+    if (insert_mode || pos == len) {
+      std::memmove(text + pos + 1, text + pos, static_cast<size_t>(len - pos + 1));
+      ++len;
+    }
+    text[pos++] = static_cast<char>(ch);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // ---- Checks ------------------------------------------------------------------------------

@@ -93,51 +93,12 @@ void typeValue(char* text, int capacity, bool digits) {
     cur_shape(insert_mode ? 2 : 1);
     if (selectionKeyAwaited) selectionKeyAwaited();
     uint16_t k = plain(kbd_get());
-    uint8_t ch = static_cast<uint8_t>(k & 0xFF);
-    if (k == KEY_ENTER || ch == 0x0D) break;
-    if (k == KEY_INS) {
-      insert_mode = insert_mode ? 0 : 1;
-    } else if (k == KEY_BACKSPACE || ch == 0x08) {
-      if (pos == 0) {
-        printTone();
-        continue;
-      }
-      std::memmove(text + pos - 1, text + pos, static_cast<size_t>(len - pos + 1));
-      --pos;
-      --len;
-    } else if (k == KEY_DEL) {
-      if (pos < len) {
-        std::memmove(text + pos, text + pos + 1, static_cast<size_t>(len - pos));
-        --len;
-      }
-    } else if (k == KEY_LEFT) {
-      if (pos > 0) --pos;
-    } else if (k == KEY_RIGHT) {
-      if (pos < len) ++pos;
-    } else if (k == KEY_HOME) {
-      pos = 0;
-    } else if (k == KEY_END) {
-      pos = len;
-    } else if (ch >= 0x20 && ch != 0x7F && (!digits || (ch >= '0' && ch <= '9'))) {
-      bool full = insert_mode ? len >= capacity : pos >= capacity;
-      if (full) {
-        printTone();
-        continue;
-      }
-      if (insert_mode || pos == len) {
-        std::memmove(text + pos + 1, text + pos, static_cast<size_t>(len - pos + 1));
-        ++len;
-      }
-      text[pos++] = static_cast<char>(ch);
-    } else {
-      printTone();
-    }
+    if (k == KEY_ENTER || (k & 0xFF) == 0x0D) break;
+    if (!fieldEditKey(k, text, len, pos, capacity, digits ? FIELD_DIGITS : FIELD_TEXT)) printTone();
   }
   // The value stays in the window as typed, from its start, in the normal colour.
-  first = 0;
   for (int i = 0; i < shown; ++i) {
-    int at = first + i;
-    uint8_t ch = at < len ? static_cast<uint8_t>(text[at]) : ' ';
+    uint8_t ch = i < len ? static_cast<uint8_t>(text[i]) : ' ';
     vid_put_cell(make_cell(ch, selection.textAttr), video_offset(screenRow, screenCol + i));
   }
   cur_shape(0);
