@@ -25,16 +25,7 @@ inline std::vector<std::string> installedMenu() {
 }
 
 inline void install(const TmuxSession& s) {
-  mkdir((s.dir + "/D").c_str(), 0755);
-  mkdir((s.dir + "/D/TARVEL").c_str(), 0755);
-  mkdir((s.dir + "/E").c_str(), 0755);
-  for (const char* p : {"TARMENU.EXE", "TR-ADDR.EXE"}) {
-    std::ifstream in(bin + "/" + p, std::ios::binary);
-    std::ofstream out(s.dir + "/D/TARVEL/" + p, std::ios::binary);
-    out << in.rdbuf();
-    out.close();
-    chmod((s.dir + "/D/TARVEL/" + p).c_str(), 0755);
-  }
+  tmux_install(s, bin, {"TARMENU.EXE", "TR-ADDR.EXE"});
   std::ofstream(s.dir + "/go") << "";
 }
 

@@ -18,12 +18,6 @@ std::string read_all(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void copy_program(const TmuxSession& s, const std::string& name) {
-  std::string to = s.dir + "/D/TARVEL/" + name;
-  std::ofstream(to, std::ios::binary) << read_all(bin + "/" + name);
-  chmod(to.c_str(), 0755);
-}
-
 // A field of `size` bytes: text, a NUL when `nul`, blanks after.
 std::string field(const std::string& text, size_t size, bool nul) {
   std::string f = text;
@@ -41,8 +35,7 @@ TEST(ArchEndToEnd, ArchiveSearchEditAndDeleteFromTheMenu) {
                            "export TARVEL_DRIVES=\"C=$PWD;D=$PWD/D;E=$PWD/E\"; cd E; "
                            "../D/TARVEL/TARMENU.EXE; echo exit=$?; sleep 30"}),
             0);
-  for (const char* d : {"/D", "/D/TARVEL", "/E"}) mkdir((s.dir + d).c_str(), 0755);
-  for (const char* p : {"TARMENU.EXE", "TR-ARCH.EXE", "TR-EDIT.EXE"}) copy_program(s, p);
+  tmux_install(s, bin, {"TARMENU.EXE", "TR-ARCH.EXE", "TR-EDIT.EXE"});
   const std::string letter1 = std::string(".01240\r\n.04") + "Первое письмо"_t + "\r\n.05" + "Иванов"_t + "\r\n" +
                               "Текст первого письма"_t + "\r\n\x1a";
   std::ofstream(s.dir + "/E/LETTER1.DOC", std::ios::binary) << letter1;

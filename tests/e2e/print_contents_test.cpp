@@ -22,17 +22,6 @@ const std::string CRLF = "\r\n";
 
 void waitFor(TmuxSession& s, const std::string& text) { ASSERT_TRUE(tmux_wait_for(s, text)) << tmux_screen(s); }
 
-void install(const TmuxSession& s) {
-  for (const char* d : {"/D", "/D/TARVEL", "/E"}) mkdir((s.dir + d).c_str(), 0755);
-  for (const char* p : {"TARMENU.EXE", "TR-PRINT.EXE"}) {
-    std::ifstream in(bin + "/" + p, std::ios::binary);
-    std::ofstream out(s.dir + "/D/TARVEL/" + p, std::ios::binary);
-    out << in.rdbuf();
-    out.close();
-    chmod((s.dir + "/D/TARVEL/" + p).c_str(), 0755);
-  }
-}
-
 std::string lines(std::initializer_list<std::string> text) {
   std::string s;
   for (const std::string& l : text) s += cp866(l) + CRLF;
@@ -80,7 +69,7 @@ TEST(PrintEndToEnd, ContentsIndexAndSerialLettersFromTheMenu) {
                            "export TARVEL_DRIVES=\"C=$PWD;D=$PWD/D;E=$PWD/E\"; cd E; "
                            "../D/TARVEL/TARMENU.EXE; echo exit=$?; sleep 30"}),
             0);
-  install(s);
+  tmux_install(s, bin, {"TARMENU.EXE", "TR-PRINT.EXE"});
   // Contents at the top, two numbered headings (the second typed with a
   // number of its own), one term.
   write_file(s.dir + "/E/BOOK.TXT", lines({".50", ".351", "Введение", "", ".42Термин", "Первый текст.", ".352",

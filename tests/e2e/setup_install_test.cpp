@@ -22,12 +22,6 @@ std::string read_all(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void copy_program(const TmuxSession& s, const std::string& name) {
-  std::string to = s.dir + "/D/TARVEL/" + name;
-  std::ofstream(to, std::ios::binary) << read_all(bin + "/" + name);
-  chmod(to.c_str(), 0755);
-}
-
 // The colours tmux reports for a CGA attribute (ANSI numbering, bright + 8).
 int ansi(int cga) {
   static const int order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -81,10 +75,7 @@ TEST(SetupEndToEnd, ColourAndCommandKeyInstalledIntoTarmenu) {
                            "while [ ! -f ../again ]; do sleep 0.05; done; "
                            "../D/TARVEL/TARMENU.EXE; echo again=$?; sleep 30"}),
             0);
-  for (const char* d : {"/D", "/D/TARVEL", "/E"}) mkdir((s.dir + d).c_str(), 0755);
-  copy_program(s, "TARMENU.EXE");
-  copy_program(s, "TR-SETUP.EXE");
-  copy_program(s, "TR-EDIT.EXE");
+  tmux_install(s, bin, {"TARMENU.EXE", "TR-SETUP.EXE", "TR-EDIT.EXE"});
   std::ofstream(s.dir + "/E/A.TXT", std::ios::binary) << "first\r\nsecond\r\nthird\r\n";
   const std::string program = s.dir + "/D/TARVEL/TARMENU.EXE";
   std::string original = read_all(program);

@@ -20,11 +20,6 @@ std::string read_all(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void copy_program(const TmuxSession& s, const std::string& name) {
-  std::string to = s.dir + "/D/TARVEL/" + name;
-  std::ofstream(to, std::ios::binary) << read_all(bin + "/" + name);
-  chmod(to.c_str(), 0755);
-}
 }  // namespace
 
 TEST(SetupEndToEnd, PrinterDescriptionAndItsNameInstalled) {
@@ -35,10 +30,7 @@ TEST(SetupEndToEnd, PrinterDescriptionAndItsNameInstalled) {
                            "export TARVEL_DRIVES=\"C=$PWD;D=$PWD/D;E=$PWD/E\"; cd E; "
                            "../D/TARVEL/TARMENU.EXE; echo exit=$?; sleep 30"}),
             0);
-  for (const char* d : {"/D", "/D/TARVEL", "/E"}) mkdir((s.dir + d).c_str(), 0755);
-  copy_program(s, "TARMENU.EXE");
-  copy_program(s, "TR-SETUP.EXE");
-  copy_program(s, "TR-PRINT.EXE");
+  tmux_install(s, bin, {"TARMENU.EXE", "TR-SETUP.EXE", "TR-PRINT.EXE"});
   {
     std::ofstream text(s.dir + "/E/FIFTY.TXT", std::ios::binary);
     for (int i = 1; i <= 50; ++i) text << "line " << i << "\r\n";

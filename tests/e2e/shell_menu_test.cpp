@@ -27,20 +27,11 @@ std::vector<std::string> installed_menu() {
           "../D/TARVEL/TARMENU.EXE; code=$?; stty -a > ../after.txt; exit $code"};
 }
 
-void copy_program(const TmuxSession& s, const std::string& from, const std::string& name) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(s.dir + "/D/TARVEL/" + name, std::ios::binary);
-  out << in.rdbuf();
-  out.close();
-  chmod((s.dir + "/D/TARVEL/" + name).c_str(), 0755);
-}
-
 void install(const TmuxSession& s, const std::vector<std::string>& programs) {
-  mkdir((s.dir + "/D").c_str(), 0755);
-  mkdir((s.dir + "/D/TARVEL").c_str(), 0755);
-  mkdir((s.dir + "/E").c_str(), 0755);
+  std::vector<std::string> built;
   for (const std::string& p : programs)
-    if (exists(bin + "/" + p)) copy_program(s, bin + "/" + p, p);
+    if (exists(bin + "/" + p)) built.push_back(p);
+  tmux_install(s, bin, built);
   std::ofstream(s.dir + "/E/LETTER.TXT", std::ios::binary) << ".01240\r\n" << "Дорогой друг!"_t << "\r\n\x1a";
 }
 
@@ -104,7 +95,7 @@ TEST(ShellEndToEnd, CtrlCEndsTheChildNotTheShell) {
   TmuxSession s;
   ASSERT_EQ(tmux_start(s, installed_menu(), {"SHELL_CHILD_MODE=sleep"}), 0);
   install(s, {"TARMENU.EXE"});
-  copy_program(s, bin + "/tool_shell_child", "TR-SETUP.EXE");
+  tmux_install_program(s, bin + "/tool_shell_child", "TR-SETUP.EXE");
   go(s);
   ASSERT_TRUE(tmux_wait_for(s, "F9Установка")) << tmux_screen(s);
   tmux_keys(s, "F9");

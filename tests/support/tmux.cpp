@@ -256,3 +256,15 @@ void tmux_stop(TmuxSession& s) {
     s.dir.clear();
   }
 }
+
+void tmux_install_program(const TmuxSession& s, const std::string& from, const std::string& name) {
+  std::string to = s.dir + "/D/TARVEL/" + name;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(to, std::filesystem::perms(0755));
+}
+
+void tmux_install(const TmuxSession& s, const std::string& bin, const std::vector<std::string>& programs) {
+  std::filesystem::create_directories(s.dir + "/D/TARVEL");
+  std::filesystem::create_directories(s.dir + "/E");
+  for (const std::string& p : programs) tmux_install_program(s, bin + "/" + p, p);
+}

@@ -61,5 +61,10 @@ std::string tmux_file(const TmuxSession& s, const std::string& name);
 // Polls until that file has a complete last line (ends in '\n'); its contents,
 // or "" on time-out.
 std::string tmux_wait_file(const TmuxSession& s, const std::string& name, int timeout_ms = 5000);
+// The README's installation in the sandbox: the directories D\TARVEL and E,
+// and in D\TARVEL executable copies of the named programs from `bin`.
+void tmux_install(const TmuxSession& s, const std::string& bin, const std::vector<std::string>& programs);
+// An executable copy of the file `from` in the sandbox's D\TARVEL as `name`.
+void tmux_install_program(const TmuxSession& s, const std::string& from, const std::string& name);
 // Kills the server (idempotent) and removes the sandbox.
 void tmux_stop(TmuxSession& s);
