@@ -62,7 +62,8 @@ std::string dos_name_variant(const std::string& dosName, int n) {
   size_t dot = dosName.find('.');
   std::string base = dosName.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : dosName.substr(dot);
-  std::string tail = "~";
+  // '~' is no character of the package's file names: a name with it could not be typed.
+  std::string tail = "_";
   tail += std::to_string(n);
   if (base.size() + tail.size() > 8) base.resize(8 - tail.size());
   return base + tail + ext;

@@ -6,5 +6,5 @@
 
 // "Письмо директору.txt" → "PISMO_DI.TXT"; a name with nothing usable → "TEXT".
 std::string dos_name_for(const std::string& hostName);
-// The n-th other name for a clash (n ≥ 1): the name part cut so that "~n" fits.
+// The n-th other name for a clash (n ≥ 1): the name part cut so that "_n" fits.
 std::string dos_name_variant(const std::string& dosName, int n);

@@ -33,8 +33,8 @@ const char helpText[] =
     "                 (a character with no byte becomes the nearest one)\n"
     "  --plain        без заголовка и строк формата документа (without a document's header and format lines)\n"
     "\n"
-    "Имена DOS — 8.3, кириллица латиницей, при совпадении ~1, ~2… (DOS names are 8.3, Cyrillic in Latin\n"
-    "letters, ~1, ~2… on a clash). Печать — в TR-PRINT (printing stays TR-PRINT's).\n";
+    "Имена DOS — 8.3, кириллица латиницей, при совпадении _1, _2… (DOS names are 8.3, Cyrillic in Latin\n"
+    "letters, _1, _2… on a clash). Печать — в TR-PRINT (printing stays TR-PRINT's).\n";
 
 int usage() {
   std::fputs("tarvel: неверная команда, см. tarvel --help (a wrong command line: see tarvel --help)\n", stderr);

@@ -246,17 +246,20 @@ int import_texts(const ImportRequest& request) {
   std::set<std::string> taken;  // the names given in this run
   int result = 0;
   for (const std::string& file : request.files) {
+    // A name given in this run, or without --replace one that exists, is
+    // taken: the next free one is used, so no text is ever written over.
     std::string name = dos_name_for(file);
-    for (int n = 1; taken.count(upper(name)); ++n) name = dos_name_variant(dos_name_for(file), n);
-    taken.insert(upper(name));
-    std::string target = inDir(request.dosDir, name);
-    if (!request.replace && dos_get_attr(target.c_str()) >= 0) {
-      std::fprintf(stderr, "%s: %s уже есть; ничего не записано (exists: nothing written; --replace replaces it)\n",
-                   file.c_str(), target.c_str());
+    auto isTaken = [&](const std::string& n) {
+      return taken.count(upper(n)) || (!request.replace && dos_get_attr(inDir(request.dosDir, n).c_str()) >= 0);
+    };
+    for (int n = 1; isTaken(name) && n < 1000; ++n) name = dos_name_variant(dos_name_for(file), n);
+    if (isTaken(name)) {
+      std::fprintf(stderr, "%s: свободного имени нет; ничего не записано (no free name: nothing written)\n", file.c_str());
       result = -1;
       continue;
     }
-    if (importOne(request, file, target) != 0) result = -1;
+    taken.insert(upper(name));
+    if (importOne(request, file, inDir(request.dosDir, name)) != 0) result = -1;
   }
   return result;
 }

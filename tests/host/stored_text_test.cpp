@@ -174,9 +174,9 @@ TEST(DosNameMaking, HostNamesBecome83) {
       {"Ёлка.", "ELKA"},
   };
   for (const Case& c : cases) EXPECT_EQ(dos_name_for(c.host), c.dos) << c.host;
-  EXPECT_EQ(dos_name_variant("OTCHET_Z.TXT", 1), "OTCHET~1.TXT");
-  EXPECT_EQ(dos_name_variant("AB.TXT", 2), "AB~2.TXT");
-  EXPECT_EQ(dos_name_variant("LONGNAME", 12), "LONGN~12");
+  EXPECT_EQ(dos_name_variant("OTCHET_Z.TXT", 1), "OTCHET_1.TXT");
+  EXPECT_EQ(dos_name_variant("AB.TXT", 2), "AB_2.TXT");
+  EXPECT_EQ(dos_name_variant("LONGNAME", 12), "LONGN_12");
 }
 
 }  // namespace

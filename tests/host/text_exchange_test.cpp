@@ -74,24 +74,26 @@ TEST_F(Scratch, ImportListsEachFileWithItsDosNameAndMakesClashesUnique) {
             0)
       << err;
   EXPECT_EQ(out, host + "/Письмо директору.txt -> E:\\PISMO_DI.TXT\n" + host + "/notes.md -> E:\\NOTES.MD\n" + host +
-                     "/Письмо директору 2.txt -> E:\\PISMO_~1.TXT (заменено ближайшими: 1; approximated: 1)\n");
+                     "/Письмо директору 2.txt -> E:\\PISMO__1.TXT (заменено ближайшими: 1; approximated: 1)\n");
   EXPECT_EQ(get(texts + "/PISMO_DI.TXT"), "\x87\xA4\xE0\xA0\xA2\xE1\xE2\xA2\xE3\xA9\xE2\xA5!\r\n\x1A");
-  EXPECT_EQ(get(texts + "/PISMO_~1.TXT"), "\x85\xE9\xA5 \xAE\xA4\xAD\xAE\r\n\x1A");
+  EXPECT_EQ(get(texts + "/PISMO__1.TXT"), "\x85\xE9\xA5 \xAE\xA4\xAD\xAE\r\n\x1A");
   EXPECT_EQ(get(texts + "/NOTES.MD"), "a\r\nb\r\n\x1A");
 }
 
+// An existing name is never written over: the text takes the next free name,
+// one the package's programs can type; --replace replaces the name itself.
 TEST_F(Scratch, ImportNeverReplacesWithoutBeingAsked) {
   put(host + "/a.txt", "new\n");
   ASSERT_EQ(run({"tarvel", "import", host + "/a.txt"}), 0);
   put(texts + "/A.TXT", "old\r\n\x1A");
-  std::string err;
-  EXPECT_EQ(run({"tarvel", "import", host + "/a.txt"}, nullptr, &err), 1);
-  EXPECT_NE(err.find("E:\\A.TXT"), std::string::npos) << err;
-  EXPECT_NE(err.find("--replace"), std::string::npos) << err;
+  std::string out;
+  EXPECT_EQ(run({"tarvel", "import", host + "/a.txt"}, &out), 0);
+  EXPECT_EQ(out, host + "/a.txt -> E:\\A_1.TXT\n");
   EXPECT_EQ(get(texts + "/A.TXT"), "old\r\n\x1A");
+  EXPECT_EQ(get(texts + "/A_1.TXT"), "new\r\n\x1A");
   EXPECT_EQ(run({"tarvel", "import", "--replace", host + "/a.txt"}), 0);
   EXPECT_EQ(get(texts + "/A.TXT"), "new\r\n\x1A");
-  EXPECT_EQ(entries(texts), std::vector<std::string>{"A.TXT"});  // no work file left
+  EXPECT_EQ(entries(texts), (std::vector<std::string>{"A.TXT", "A_1.TXT"}));  // no work file left
 }
 
 TEST_F(Scratch, RefusedInputWritesNothing) {
