@@ -51,6 +51,8 @@ struct Terminal {
   void (*volatile signal_cleanup)() = nullptr;
   // The hang-up: noted by a handler or a failing write, acted on in the flow.
   void (*volatile hangup_routine)() = nullptr;
+  // The process group of the child that has the terminal, 0 when none.
+  volatile pid_t child_group = 0;
   volatile sig_atomic_t hangup_signal = 0;
   volatile sig_atomic_t output_lost = 0;
   bool hanging_up = false;
@@ -123,8 +125,11 @@ void note_hangup(int sig) {
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
-  if ((sig == SIGHUP || sig == SIGTERM) && term.hangup_routine) {
+  if ((sig == SIGHUP || sig == SIGTERM) && (term.hangup_routine || term.child_group > 0)) {
     int saved_errno = errno;
+    // The child has the terminal: it gets the signal and its own way out
+    // first (the editor's rescue); this program ends once it is back.
+    if (term.child_group > 0) kill(-term.child_group, sig);
     note_hangup(sig);
     errno = saved_errno;
     return;
@@ -266,6 +271,8 @@ void platform_exit(int code) {
 }
 
 void platform_set_hangup_routine(void (*routine)()) { term.hangup_routine = routine; }
+
+void platform_set_child_group(pid_t group) { term.child_group = group; }
 
 void platform_hangup_arrived(int sig) { note_hangup(sig); }
 

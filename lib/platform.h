@@ -1,6 +1,7 @@
 // Start and end of a program on the platform: the terminal, signals, the exit
 // routine every way out goes through.
 #pragma once
+#include <sys/types.h>
 #include <csetjmp>
 
 // Opens the controlling terminal for a full-screen program: raw mode, the
@@ -30,6 +31,10 @@ void platform_set_signal_cleanup(void (*cleanup)());
 // far as it still can be, the signal's own end (SIGHUP when none came). With no
 // routine set, SIGHUP and SIGTERM end the program at once, as the other signals do.
 void platform_set_hangup_routine(void (*routine)());
+// The process group of a child that has the terminal (0: none). A SIGHUP or
+// SIGTERM that reaches this program meanwhile is passed on to that group, and
+// this program ends as a hang-up once the child has ended.
+void platform_set_child_group(pid_t group);
 // What the SIGHUP/SIGTERM handler does, for in-process tests: notes the hang-up
 // so that the next key wait, poll or flush starts the way out.
 void platform_hangup_arrived(int sig);

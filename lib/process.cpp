@@ -153,8 +153,10 @@ int run_child(const std::string& path, const std::vector<std::string>& args, boo
     if (terminal >= 0) {
       setpgid(pid, pid);  // both sides set it: whichever runs first
       give_terminal(terminal, pid);
+      platform_set_child_group(pid);
     }
     code = wait_child(pid, terminal);
+    platform_set_child_group(0);
     // However the child ended, even holding the terminal for a group of its own.
     give_terminal(terminal, own_group);
   }

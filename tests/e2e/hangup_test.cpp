@@ -93,3 +93,42 @@ TEST(Hangup, MenuAndPrintDialogueEndWhenTheirTerminalIsGone) {
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
   }
 }
+
+// SIGTERM to the menu while the editor has the terminal (the menu started by a
+// shell that stays, so no hang-up comes from the terminal): the editor gets it
+// and rescues the typing, then both are gone; the terminal is never left to two.
+TEST(Hangup, TermToTheMenuReachesTheEditorItRuns) {
+  REQUIRE_TMUX();
+  char tmpl[] = "/tmp/tarvel-hangup-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  write_file(dir + "/A.TXT", "some text\r\n\x1a");
+  TmuxSession s;
+  ASSERT_EQ(tmux_start(s,
+                       {"/bin/sh", "-c",
+                        "cd " + dir + " && cp " TARVEL_BIN_DIR "/TARMENU.EXE " TARVEL_BIN_DIR
+                        "/TR-EDIT.EXE . && { ./TARMENU.EXE & echo $! > pid.txt; wait; sleep 30; }"},
+                       {"TARVEL_DRIVES=C=" + dir}),
+            0);
+  ASSERT_TRUE(tmux_wait_for(s, "Входной файл:")) << tmux_screen(s);
+  pid_t menu = std::stoi(read_file(dir + "/pid.txt"));
+  tmux_type(s, "A.TXT");
+  tmux_keys(s, "Enter F1");
+  ASSERT_TRUE(tmux_wait_for(s, "some text")) << tmux_screen(s);
+  tmux_type(s, "x");
+  ASSERT_TRUE(tmux_wait_for(s, "xsome text")) << tmux_screen(s);
+  kill(menu, SIGTERM);
+  std::string saved;
+  for (int i = 0; i < 40 && (saved.empty() || running(menu)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    saved = read_file(dir + "/A.SAV");
+  }
+  EXPECT_EQ(saved, "xsome text\r\n\x1a");
+  EXPECT_FALSE(running(menu));
+  EXPECT_EQ(read_file(dir + "/A.TXT"), "some text\r\n\x1a");
+  struct stat st;
+  EXPECT_NE(stat((dir + "/lock.$$$").c_str(), &st), 0) << "the editor's work files are gone";
+  if (running(menu)) kill(menu, SIGKILL);
+  tmux_stop(s);
+  EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
