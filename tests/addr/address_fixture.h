@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "addr/addr.h"
 #include "addr/address_form.h"
 #include "addr/address_records.h"
 #include "tests/support/harness.h"
@@ -75,4 +76,15 @@ inline void set_value(FormPage* page, int i, const std::string& utf8Value) {
   std::string v = cp866(utf8Value);
   std::memset(page->fields[i].value, 0, sizeof page->fields[i].value);
   std::memcpy(page->fields[i].value, v.data(), v.size());
+}
+
+// A fresh sandbox with TR-ADDR started on the array ADR, as TARMENU's F5 starts
+// it: the sandbox's directory in *dir, addrStart's result returned.
+inline int start_on_adr(std::string* dir) {
+  harness_reset();
+  *dir = sandbox_drives();
+  char name[] = "ADR";
+  char program[] = "TR-ADDR.EXE";
+  char* argv[] = {program, name, nullptr};
+  return addrStart(2, argv);
 }

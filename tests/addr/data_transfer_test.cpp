@@ -21,12 +21,7 @@ struct Rec {
 class DataTransfer : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness_reset();
-    dir = sandbox_drives();
-    char name[] = "ADR";
-    char program[] = "TR-ADDR.EXE";
-    char* argv[] = {program, name, nullptr};
-    ASSERT_EQ(addrStart(2, argv), 0);
+    ASSERT_EQ(start_on_adr(&dir), 0);
     messages.clear();
     addrMessageWatch = [](const char* t) { messages.push_back(utf8(t)); };
   }

@@ -51,12 +51,7 @@ std::string field(const std::string& name, bool number, bool key, int length) {
 class FormDesigner : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness_reset();
-    dir = sandbox_drives();
-    char name[] = "ADR";
-    char program[] = "TR-ADDR.EXE";
-    char* argv[] = {program, name, nullptr};
-    ASSERT_EQ(addrStart(2, argv), 0);
+    ASSERT_EQ(start_on_adr(&dir), 0);
     shots.clear();
     messages.clear();
     watching = true;
