@@ -13,12 +13,18 @@
 #include "tests/support/harness.h"
 #include "tests/support/tmux.h"
 
+// A directory of its own outside the tmux sandbox, holding A.TXT; "" on failure.
+static std::string text_directory() {
+  char tmpl[] = "/tmp/tarvel-hangup-XXXXXX";
+  if (!mkdtemp(tmpl)) return "";
+  write_file(std::string(tmpl) + "/A.TXT", "some text\r\n\x1a");
+  return tmpl;
+}
+
 TEST(Hangup, EditorWithHangupIgnoredEndsAndLeavesNoWorkFiles) {
   REQUIRE_TMUX();
-  char tmpl[] = "/tmp/tarvel-hangup-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  write_file(dir + "/A.TXT", "some text\r\n\x1a");
+  std::string dir = text_directory();
+  ASSERT_FALSE(dir.empty());
   TmuxSession s;
   ASSERT_EQ(tmux_start(s,
                        {"/bin/sh", "-c",
@@ -61,10 +67,8 @@ TEST(Hangup, MenuAndPrintDialogueEndWhenTheirTerminalIsGone) {
   const char* programs[] = {"TARMENU.EXE", "TR-PRINT.EXE A.TXT -"};
   for (const char* program : programs) {
     SCOPED_TRACE(program);
-    char tmpl[] = "/tmp/tarvel-hangup-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
-    write_file(dir + "/A.TXT", "some text\r\n\x1a");
+    std::string dir = text_directory();
+    ASSERT_FALSE(dir.empty());
     TmuxSession s;
     ASSERT_EQ(tmux_start(s,
                          {"/bin/sh", "-c",
@@ -99,10 +103,8 @@ TEST(Hangup, MenuAndPrintDialogueEndWhenTheirTerminalIsGone) {
 // and rescues the typing, then both are gone; the terminal is never left to two.
 TEST(Hangup, TermToTheMenuReachesTheEditorItRuns) {
   REQUIRE_TMUX();
-  char tmpl[] = "/tmp/tarvel-hangup-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  write_file(dir + "/A.TXT", "some text\r\n\x1a");
+  std::string dir = text_directory();
+  ASSERT_FALSE(dir.empty());
   TmuxSession s;
   ASSERT_EQ(tmux_start(s,
                        {"/bin/sh", "-c",
