@@ -30,10 +30,7 @@ std::string field(const std::string& text, size_t size, bool nul) {
 TEST(ArchEndToEnd, ArchiveSearchEditAndDeleteFromTheMenu) {
   REQUIRE_TMUX();
   TmuxSession s;
-  ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c",
-                           "while [ ! -f go ]; do sleep 0.05; done; "
-                           "export TARVEL_DRIVES=\"C=$PWD;D=$PWD/D;E=$PWD/E\"; cd E; "
-                           "../D/TARVEL/TARMENU.EXE; echo exit=$?; sleep 30"}),
+  ASSERT_EQ(tmux_start(s, tmux_installed_menu()),
             0);
   tmux_install(s, bin, {"TARMENU.EXE", "TR-ARCH.EXE", "TR-EDIT.EXE"});
   const std::string letter1 = std::string(".01240\r\n.04") + "Первое письмо"_t + "\r\n.05" + "Иванов"_t + "\r\n" +

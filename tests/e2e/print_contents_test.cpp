@@ -64,10 +64,7 @@ std::string waitForBytes(const TmuxSession& s, const std::string& name, const st
 TEST(PrintEndToEnd, ContentsIndexAndSerialLettersFromTheMenu) {
   REQUIRE_TMUX();
   TmuxSession s;
-  ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c",
-                           "while [ ! -f go ]; do sleep 0.05; done; "
-                           "export TARVEL_DRIVES=\"C=$PWD;D=$PWD/D;E=$PWD/E\"; cd E; "
-                           "../D/TARVEL/TARMENU.EXE; echo exit=$?; sleep 30"}),
+  ASSERT_EQ(tmux_start(s, tmux_installed_menu()),
             0);
   tmux_install(s, bin, {"TARMENU.EXE", "TR-PRINT.EXE"});
   // Contents at the top, two numbered headings (the second typed with a

@@ -25,10 +25,7 @@ std::string read_all(const std::string& path) {
 TEST(SetupEndToEnd, PrinterDescriptionAndItsNameInstalled) {
   REQUIRE_TMUX();
   TmuxSession s;
-  ASSERT_EQ(tmux_start(s, {"/bin/sh", "-c",
-                           "while [ ! -f go ]; do sleep 0.05; done; "
-                           "export TARVEL_DRIVES=\"C=$PWD;D=$PWD/D;E=$PWD/E\"; cd E; "
-                           "../D/TARVEL/TARMENU.EXE; echo exit=$?; sleep 30"}),
+  ASSERT_EQ(tmux_start(s, tmux_installed_menu()),
             0);
   tmux_install(s, bin, {"TARMENU.EXE", "TR-SETUP.EXE", "TR-PRINT.EXE"});
   {

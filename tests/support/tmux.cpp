@@ -268,3 +268,10 @@ void tmux_install(const TmuxSession& s, const std::string& bin, const std::vecto
   std::filesystem::create_directories(s.dir + "/E");
   for (const std::string& p : programs) tmux_install_program(s, bin + "/" + p, p);
 }
+
+std::vector<std::string> tmux_installed_menu() {
+  return {"/bin/sh", "-c",
+          "while [ ! -f go ]; do sleep 0.05; done; "
+          "export TARVEL_DRIVES=\"C=$PWD;D=$PWD/D;E=$PWD/E\"; cd E; "
+          "../D/TARVEL/TARMENU.EXE; echo exit=$?; sleep 30"};
+}

@@ -64,6 +64,10 @@ std::string tmux_wait_file(const TmuxSession& s, const std::string& name, int ti
 // The README's installation in the sandbox: the directories D\TARVEL and E,
 // and in D\TARVEL executable copies of the named programs from `bin`.
 void tmux_install(const TmuxSession& s, const std::string& bin, const std::vector<std::string>& programs);
+// The command that starts the installed menu once the file "go" is made in
+// the sandbox (after tmux_install): drives C (the sandbox), D and E, the
+// menu in E, its exit status shown as "exit=N" afterwards.
+std::vector<std::string> tmux_installed_menu();
 // An executable copy of the file `from` in the sandbox's D\TARVEL as `name`.
 void tmux_install_program(const TmuxSession& s, const std::string& from, const std::string& name);
 // Kills the server (idempotent) and removes the sandbox.
